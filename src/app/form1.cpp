@@ -1,0 +1,533 @@
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "controls/ruv_groupbox.h"
+#include "controls/ruv_popupmenu.h"
+#include "controls/ruv_tabset.h"
+#include "controls/ruv_xpspeedbutton.h"
+#include "platform/app_timer.h"
+#include "platform/local_files.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+#include "platform/widget_hooks.h"
+#include "reading/rss_view_item.h"
+#include "reading/url_label.h"
+#include "settings/form_setting.h"
+
+#ifndef QUORVANE_HOME_PAGE
+#define QUORVANE_HOME_PAGE "https://quorvane.org/"
+#endif
+
+namespace {
+
+constexpr int kFormWidth = 510;
+constexpr int kFormHeight = 300;
+constexpr int kWidthWithSidePanel = 670;
+constexpr int kSidePanelWidth = 170;
+constexpr int kSwitchStripWidth = 10;
+
+QLabel* HiddenLabel(QWidget* parent, const char* name, const char* caption) {
+  auto* label = new QLabel(QString::fromLatin1(caption), parent);
+  label->setObjectName(QLatin1String(name));
+  label->hide();
+  return label;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, const char* bevelSide) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QLatin1String(name));
+  if (bevelSide) {
+    panel->setStyleSheet(QStringLiteral("QFrame#%1 { border: none; border-%2: 1px solid palette(mid); }")
+                             .arg(QLatin1String(name), QLatin1String(bevelSide)));
+  }
+  return panel;
+}
+
+void SetHint(QWidget* widget, const QString& hint) {
+  widget->setToolTip(hint);
+  widget->setStatusTip(hint);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int width) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setFixedSize(width, 25);
+  button->setEnabled(false);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(const Services& services) : TrayIcon1(services.tray), services_(services) {
+  setObjectName(QStringLiteral("Form1"));
+  BuildControls();
+  BuildMenus();
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  destroying_ = true;
+  if (services_.tray) {
+    // The tray outlives the window; it must not call back into it.
+    services_.tray->OnClick = nullptr;
+    services_.tray->OnDblClick = nullptr;
+    services_.tray->SetMenu(nullptr);
+  }
+}
+
+void TForm1::BuildControls() {
+  // A tool window has no task-bar button; without a tray the task bar is the only
+  // way back to a minimized window, so it stays a normal window there.
+  if (TrayIcon1.HasTray()) setWindowFlag(Qt::Tool, true);
+  setMinimumSize(kFormWidth, kFormHeight);
+  setFont(QFont(QStringLiteral("Tahoma"), 8));
+  setWindowIcon(QApplication::windowIcon());
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(true);
+  setStatusBar(StatusBar1);
+
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  setCentralWidget(central);
+
+  // Site tabs with the feed view.
+  RuvTabSet1 = new TRuvTabSet(central);
+  RuvTabSet1->setObjectName(QStringLiteral("RuvTabSet1"));
+  RuvTabSet1->AddTab(QStringLiteral("Архив"));
+  RuvTabSet1->SetTabIndex(0);
+  RuvTabSet1->SetHotTrack(true);
+  row->addWidget(RuvTabSet1, 1);
+
+  lft = HiddenLabel(RuvTabSet1, "lft", "0");
+  lfl = HiddenLabel(RuvTabSet1, "lfl", "0");
+  lfw = HiddenLabel(RuvTabSet1, "lfw", "670");
+  lfh = HiddenLabel(RuvTabSet1, "lfh", "300");
+  lti = HiddenLabel(RuvTabSet1, "lti", "0");
+  lwqvv = HiddenLabel(RuvTabSet1, "lwqvv", "-1");
+
+  ScrollBox1 = new QScrollArea(RuvTabSet1->Page());
+  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  ScrollBox1->setFrameShape(QFrame::NoFrame);
+  ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBox1->setWidgetResizable(true);
+  auto* pageLayout = new QVBoxLayout(RuvTabSet1->Page());
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  pageLayout->addWidget(ScrollBox1);
+
+  auto* view = new QWidget;
+  auto* viewLayout = new QVBoxLayout(view);
+  viewLayout->setContentsMargins(0, 0, 0, 0);
+  viewLayout->setSpacing(0);
+  ScrollBox1->setWidget(view);
+
+  // Channel header.
+  Panel2 = MakePanel(view, "Panel2", "bottom");
+  Panel2->setMinimumHeight(21);
+  Panel2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* header = new QVBoxLayout(Panel2);
+  header->setContentsMargins(8, 4, 4, 2);
+  header->setSpacing(1);
+  viewLayout->addWidget(Panel2);
+
+  // The item, between the header and the item bar.
+  ScrollBox2 = new QScrollArea(view);
+  ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+  ScrollBox2->setFrameShape(QFrame::NoFrame);
+  ScrollBox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBox2->setWidgetResizable(true);
+  ScrollBox2->setBackgroundRole(QPalette::Base);
+  auto* itemArea = new QWidget;
+  itemArea->setBackgroundRole(QPalette::Base);
+  auto* itemLayout = new QVBoxLayout(itemArea);
+  itemLayout->setContentsMargins(6, 2, 6, 2);
+  ScrollBox2->setWidget(itemArea);
+  viewLayout->addWidget(ScrollBox2, 1);
+
+  // Item bar.
+  Panel3 = MakePanel(view, "Panel3", "top");
+  Panel3->setFixedHeight(35);
+  EditFilter = new QLineEdit(Panel3);
+  EditFilter->setObjectName(QStringLiteral("EditFilter"));
+  EditFilter->setFixedSize(88, 21);
+  SetHint(EditFilter, QStringLiteral("Введите ключевые слова через пробел"));
+  ChBFiltered = new QCheckBox(QStringLiteral("Фильтр"), Panel3);
+  ChBFiltered->setObjectName(QStringLiteral("ChBFiltered"));
+  ChBFiltered->setFixedWidth(76);
+  ChBFiltered->setEnabled(false);
+  Button3 = MakeButton(Panel3, "Button3", QStringLiteral("Удалить"), 62);
+  Button2 = MakeButton(Panel3, "Button2", QStringLiteral("<Назад"), 56);
+  CBFastTransition = new QComboBox(Panel3);
+  CBFastTransition->setObjectName(QStringLiteral("CBFastTransition"));
+  CBFastTransition->setFixedWidth(40);
+  SetHint(CBFastTransition, QStringLiteral("Быстрый переход"));
+  Button1 = MakeButton(Panel3, "Button1", QStringLiteral("Далее>"), 56);
+  auto* bar = new QHBoxLayout(Panel3);
+  bar->setContentsMargins(6, 4, 8, 4);
+  bar->setSpacing(0);
+  bar->addWidget(EditFilter);
+  bar->addSpacing(7);
+  bar->addWidget(ChBFiltered);
+  bar->addStretch(1);
+  bar->addWidget(Button3);
+  bar->addSpacing(14);
+  bar->addWidget(Button2);
+  bar->addSpacing(6);
+  bar->addWidget(CBFastTransition);
+  bar->addSpacing(6);
+  bar->addWidget(Button1);
+  viewLayout->addWidget(Panel3);
+
+  // Side-panel column: the switch strip and the news panel, placed by the resize handlers.
+  Panel1 = MakePanel(central, "Panel1", nullptr);
+  Panel1->setFixedWidth(kSidePanelWidth);
+  row->addWidget(Panel1);
+  Panel4 = MakePanel(Panel1, "Panel4", "right");
+  RuvXPSpeedButton1 = new TRuvXPSpeedButton(Panel4);
+  RuvXPSpeedButton1->setObjectName(QStringLiteral("RuvXPSpeedButton1"));
+  RuvXPSpeedButton1->setGeometry(0, 0, kSwitchStripWidth, 40);
+  SetHint(RuvXPSpeedButton1, QStringLiteral("Отключить \"Тарвел\""));
+  RGBScrollBoxAdvertising = new TRuvGroupBox(QStringLiteral(" Тарвел "), Panel1);
+  RGBScrollBoxAdvertising->setObjectName(QStringLiteral("RGBScrollBoxAdvertising"));
+  QFont green(QStringLiteral("Tahoma"), 8);
+  RGBScrollBoxAdvertising->setFont(green);
+  RGBScrollBoxAdvertising->setStyleSheet(QStringLiteral("QGroupBox#RGBScrollBoxAdvertising { color: green; }"));
+  auto* news = new QVBoxLayout(RGBScrollBoxAdvertising);
+  news->setContentsMargins(2, 2, 2, 2);
+  ImageLoader = new QLabel(RGBScrollBoxAdvertising);
+  ImageLoader->setObjectName(QStringLiteral("ImageLoader"));
+  ImageLoader->hide();
+  news->addWidget(ImageLoader, 0, Qt::AlignCenter);
+  ScrollBoxAdvertising = new QScrollArea(RGBScrollBoxAdvertising);
+  ScrollBoxAdvertising->setObjectName(QStringLiteral("ScrollBoxAdvertising"));
+  news->addWidget(ScrollBoxAdvertising, 1);
+  OnResize(Panel1, [this] { Panel1Resize(); });
+  OnResize(Panel4, [this] { Panel4Resize(); });
+
+  Timer1 = new AppTimer(this);
+  Timer2 = new AppTimer(this, 500);
+  TimerAdvertisingShow = new AppTimer(this);
+  TimerHideBallon = new AppTimer(this);
+  TimerHideBallon->OnTimer = [this](AppTimer* t) { TimerHideBallonTimer(t); };
+
+  // A user's move or resize is saved once the window has been still for a moment;
+  // the desktop tells us of no "move ended" here.
+  windowStill_ = new QTimer(this);
+  windowStill_->setSingleShot(true);
+  windowStill_->setInterval(500);
+  connect(windowStill_, &QTimer::timeout, this, [this] {
+    if (!destroying_ && !AppStart) SaveWindowState();
+  });
+}
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  auto named = [](QAction* action, const char* name) {
+    action->setObjectName(QLatin1String(name));
+    return action;
+  };
+  auto namedMenu = [](QMenu* menu, const char* name) {
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+  };
+
+  N1 = namedMenu(bar->addMenu(QStringLiteral("Файл")), "N1");
+  N13 = named(N1->addAction(QStringLiteral("Скрыть")), "N13");
+  named(N1->addSeparator(), "N14");
+  N4 = named(N1->addAction(QStringLiteral("Выход")), "N4");
+  N17 = namedMenu(bar->addMenu(QStringLiteral("Источник")), "N17");
+  N3 = namedMenu(bar->addMenu(QStringLiteral("Категория")), "N3");
+  N2 = named(bar->addAction(QStringLiteral("Настройки")), "N2");
+  N15 = namedMenu(bar->addMenu(QStringLiteral("Справка")), "N15");
+  N16 = named(N15->addAction(QStringLiteral("Сайт программы")), "N16");
+  named(N15->addSeparator(), "N18");
+  N19 = named(N15->addAction(QStringLiteral("О программе")), "N19");
+  // The about window arrives with the version data; until then the entry waits.
+  N19->setEnabled(false);
+
+  connect(N13, &QAction::triggered, this, [this] { N9Click(N13); });
+  connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+
+  RuvPopupMenu1 = new TRuvPopupMenu(this);
+  RuvPopupMenu1->setObjectName(QStringLiteral("RuvPopupMenu1"));
+  N9 = named(RuvPopupMenu1->addAction(QStringLiteral("Показать")), "N9");
+  RuvPopupMenu1->setDefaultAction(N9);
+  named(RuvPopupMenu1->addSeparator(), "N10");
+  N7 = named(RuvPopupMenu1->addAction(QStringLiteral("Настройки")), "N7");
+  named(RuvPopupMenu1->addSeparator(), "N11");
+  N6 = namedMenu(RuvPopupMenu1->addMenu(QStringLiteral("Сайт")), "N6");
+  N5 = namedMenu(RuvPopupMenu1->addMenu(QStringLiteral("Категория")), "N5");
+  named(RuvPopupMenu1->addSeparator(), "N12");
+  N8 = named(RuvPopupMenu1->addAction(QStringLiteral("Выход")), "N8");
+
+  connect(N9, &QAction::triggered, this, [this] { N9Click(N9); });
+  connect(N7, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N8, &QAction::triggered, this, [this] { N4Click(); });
+
+  if (services_.tray) {
+    services_.tray->OnClick = [this] { TrayIcon1Click(); };
+    services_.tray->OnDblClick = [this] { TrayIcon1DblClick(); };
+    services_.tray->SetMenu(RuvPopupMenu1);
+  }
+}
+
+void TForm1::FormCreate() {
+  setWindowTitle(QStringLiteral("  ") + QCoreApplication::applicationName());
+
+  ScrollBoxAdvertising->hide();
+  ScrollBoxAdvertising->setFrameShape(QFrame::NoFrame);
+
+  // The data folders come into being with their placeholder files.
+  for (const char* placeholder : {"xml/null.txt", "xslt/null.txt", "html/null.txt"}) {
+    try {
+      SaveLocalFile(DataPath(ProgramFolder(), QLatin1String(placeholder)), QString());
+    } catch (const LocalFileError& error) {
+      ShowGeneralError(error.Message());
+    }
+  }
+
+  AppStart = true;
+  RuvTabSet1Updating = false;
+
+  // Near the bottom-right corner of the screen; the stored state may move it later.
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+  resize(kFormWidth, kFormHeight);
+  move(screen.x() + screen.width() - kFormWidth - 50, screen.y() + screen.height() - kFormHeight - 100);
+
+  EditFilter->clear();
+  CBFastTransition->clear();
+  CBFastTransition->setEnabled(false);
+
+  const int headerPoints = Panel2->font().pointSize();
+  ChannelTitleLabel = new TURLLabel(Panel2);
+  ChannelTitleLabel->setObjectName(QStringLiteral("ChannelTitleLabel"));
+  ChannelTitleLabel->setWordWrap(false);
+  QFont titleFont = Panel2->font();
+  titleFont.setPointSize(RoundHalfEven(headerPoints * 1.4));
+  ChannelTitleLabel->setFont(titleFont);
+  Panel2->layout()->addWidget(ChannelTitleLabel);
+
+  ChannelDateLabel = new QLabel(Panel2);
+  ChannelDateLabel->setObjectName(QStringLiteral("ChannelDateLabel"));
+  ChannelDateLabel->setTextFormat(Qt::PlainText);
+  QFont dateFont = Panel2->font();
+  dateFont.setPointSize(RoundHalfEven(headerPoints * 0.9));
+  ChannelDateLabel->setFont(dateFont);
+  QPalette grey = ChannelDateLabel->palette();
+  grey.setColor(QPalette::WindowText, QColor(0x6A, 0x6A, 0x6A));
+  ChannelDateLabel->setPalette(grey);
+  Panel2->layout()->addWidget(ChannelDateLabel);
+
+  QWidget* itemArea = ScrollBox2->widget();
+  ItemView = new TRSSViewItem(itemArea);
+  QFont itemTitle = ItemView->ViRSSTitle()->font();
+  itemTitle.setPointSize(RoundHalfEven(ScrollBox2->font().pointSize() * 1.2));
+  ItemView->ViRSSTitle()->setFont(itemTitle);
+  itemArea->layout()->addWidget(ItemView);
+
+  TrayIcon1.SetVisible(true);
+
+  Panel4->setAutoFillBackground(true);
+}
+
+bool TForm1::IsShown() const {
+  if (!isVisible()) return false;
+  return TrayIcon1.HasTray() || !isMinimized();
+}
+
+bool TForm1::StayOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FormShow();
+}
+
+void TForm1::FormShow() {
+  if (destroying_ || !AppStart) return;
+  AppStart = false;
+  UpdateAdvertisingTimer();
+}
+
+void TForm1::UpdateAdvertisingTimer() {
+  // The panel's own flag, not whether it is on screen: a hidden window hides it too.
+  TimerAdvertisingShow->SetEnabled(!RGBScrollBoxAdvertising->isHidden() && IsShown());
+}
+
+void TForm1::N9Click(QObject*) {
+  if (destroying_) return;
+  if (IsShown()) {
+    if (TrayIcon1.HasTray())
+      hide();
+    else
+      showMinimized();
+  } else {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    if (destroying_) return;
+    ReshowBallon();
+  }
+  UpdateAdvertisingTimer();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || destroying_) return;
+  if (isMinimized() && TrayIcon1.HasTray()) {
+    // Minimizing sends the window to the tray, once the minimize itself is done.
+    QMetaObject::invokeMethod(this, [this] {
+      if (!destroying_ && isVisible() && isMinimized()) N9Click(this);
+    }, Qt::QueuedConnection);
+  } else {
+    UpdateAdvertisingTimer();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+  if (OnClosed) OnClosed();
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+  AppStart = true;
+  CanClose = true;
+}
+
+void TForm1::FormClose() {
+  delete ChannelTitleLabel;
+  ChannelTitleLabel = nullptr;
+  delete ChannelDateLabel;
+  ChannelDateLabel = nullptr;
+  delete ItemView;
+  ItemView = nullptr;
+  TrayIcon1.SetVisible(false);
+}
+
+void TForm1::N4Click() { close(); }
+
+void TForm1::N2Click() {
+  if (destroying_ || !FormSetting) return;
+  if (!FormSetting->isVisible()) FormSetting->show();
+  FormSetting->raise();
+  FormSetting->activateWindow();
+}
+
+void TForm1::N16Click() {
+  // An address the desktop cannot open is ignored.
+  if (services_.urls) services_.urls->Open(QStringLiteral(QUORVANE_HOME_PAGE));
+}
+
+void TForm1::TrayIcon1Click() {
+  if (destroying_) return;
+  if (IsShown()) {
+    raise();
+    activateWindow();
+  }
+}
+
+void TForm1::TrayIcon1DblClick() { N9Click(N9); }
+
+void TForm1::AppOnHint(const QString& hint) {
+  if (destroying_) return;
+  StatusBar1->showMessage(QStringLiteral(" ") + hint);
+}
+
+bool TForm1::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::StatusTip:
+      // Hints go to the status line in the program's own form, never as a passing message.
+      AppOnHint(static_cast<QStatusTipEvent*>(event)->tip());
+      return true;
+    case QEvent::NonClientAreaMouseButtonPress:
+      ReshowBallon();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::event(event);
+}
+
+void TForm1::FormCanResize(int& NewWidth, int&, bool& Resize) {
+  const int least = RGBScrollBoxAdvertising->isHidden() ? kFormWidth : kWidthWithSidePanel;
+  if (NewWidth < least) NewWidth = least;
+  Resize = true;
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (destroying_ || !event->spontaneous()) return;
+  // Only the user's own resizing is held to the least width; the program sets sizes itself.
+  int w = width(), h = height();
+  bool resize = true;
+  FormCanResize(w, h, resize);
+  if (resize && w != width()) this->resize(w, h);
+  WindowMovedByUser();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (event->spontaneous()) WindowMovedByUser();
+}
+
+void TForm1::WindowMovedByUser() {
+  if (!destroying_ && !AppStart && isVisible()) windowStill_->start();
+}
+
+void TForm1::Panel1Resize() {
+  Panel4->setGeometry(0, 0, kSwitchStripWidth, Panel1->height());
+  RGBScrollBoxAdvertising->setGeometry(kSwitchStripWidth, 0, Panel1->width() - kSwitchStripWidth, Panel1->height());
+}
+
+void TForm1::Panel4Resize() {
+  if (destroying_) return;
+  RuvXPSpeedButton1->move(0, (Panel1->height() - RuvXPSpeedButton1->height()) / 2);
+}
+
+void TForm1::SaveWindowState() {
+  lft->setText(QString::number(y()));
+  lfl->setText(QString::number(x()));
+  lfw->setText(QString::number(width()));
+  lfh->setText(QString::number(height()));
+  lwqvv->setText(RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("0") : QStringLiteral("-1"));
+}
+
+void TForm1::TimerRestart(AppTimer* Sender, bool ExecuteBeforeOnTimer) {
+  if (destroying_ || !Sender) return;
+  ::TimerRestart(*Sender, ExecuteBeforeOnTimer);
+}
+
+void TForm1::ShowGeneralError(const QString& text) {
+  if (services_.boxes) services_.boxes->ShowError(text);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The main window: the site tabs with the feed view, the side-panel column, the status
+// line, the menus and the tray icon. Handlers keep their designed names; the reports
+// (status line, balloons, sounds) live in form1_status.cpp.
+
+#include <QMainWindow>
+#include <functional>
+
+#include "app/sound_types.h"
+#include "platform/services.h"
+#include "platform/tray_icon.h"
+
+class AppTimer;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTimer;
+class TFormSetting;
+class TRSSViewItem;
+class TRuvGroupBox;
+class TRuvPopupMenu;
+class TRuvTabSet;
+class TRuvXPSpeedButton;
+class TURLLabel;
+
+class TForm1 : public QMainWindow {
+ public:
+  explicit TForm1(const Services& services);
+  ~TForm1() override;
+
+  // True from creation until the first show, and again once a close is requested.
+  bool AppStart = true;
+  bool RuvTabSet1Updating = false;
+
+  // Feed view state shared by the reading, filter and archive handlers.
+  TURLLabel* ChannelTitleLabel = nullptr;
+  QLabel* ChannelDateLabel = nullptr;
+  TRSSViewItem* ItemView = nullptr;
+  QString ArchiveChannelTemplate;
+  QString ArchiveItemTemplate;
+  int CurrentItemIndex = 0;
+  int ItemCount = 0;
+  bool FilterChanged = false;
+  bool FilterKeyPending = false;
+  QString LastFilterText;
+
+  // Controls.
+  QStatusBar* StatusBar1;
+  TRuvTabSet* RuvTabSet1;
+  QLabel *lft, *lfl, *lfw, *lfh, *lti, *lwqvv;
+  QScrollArea* ScrollBox1;
+  QFrame* Panel2;
+  QFrame* Panel3;
+  QLineEdit* EditFilter;
+  QCheckBox* ChBFiltered;
+  QPushButton* Button3;
+  QPushButton* Button2;
+  QComboBox* CBFastTransition;
+  QPushButton* Button1;
+  QScrollArea* ScrollBox2;
+  QFrame* Panel1;
+  QFrame* Panel4;
+  TRuvXPSpeedButton* RuvXPSpeedButton1;
+  TRuvGroupBox* RGBScrollBoxAdvertising;
+  QLabel* ImageLoader;
+  QScrollArea* ScrollBoxAdvertising;
+  AppTimer* Timer1;
+  AppTimer* Timer2;
+  AppTimer* TimerAdvertisingShow;
+  AppTimer* TimerHideBallon;
+  TrayIcon TrayIcon1;
+
+  // Main menu.
+  QMenu* N1;
+  QAction* N13;
+  QAction* N4;
+  QMenu* N17;
+  QMenu* N3;
+  QAction* N2;
+  QMenu* N15;
+  QAction* N16;
+  QAction* N19;
+  // Tray menu.
+  TRuvPopupMenu* RuvPopupMenu1;
+  QAction* N9;
+  QAction* N7;
+  QMenu* N6;
+  QMenu* N5;
+  QAction* N8;
+
+  // The settings window, created right after this one; it holds the options.
+  TFormSetting* FormSetting = nullptr;
+
+  // Told when the window has closed, so the program can end.
+  std::function<void()> OnClosed;
+
+  const Services& Env() const { return services_; }
+  QString ProgramFolder() const { return services_.programFolder; }
+  bool Destroying() const { return destroying_; }
+  // Whether the user can see the window: hidden to the tray, or minimized where
+  // there is no tray, counts as not shown.
+  bool IsShown() const;
+  bool StayOnTop() const;
+
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery(bool& CanClose);
+  void FormClose();
+  void N9Click(QObject* Sender);
+  void N4Click();
+  void N2Click();
+  void N16Click();
+  void TrayIcon1Click();
+  void TrayIcon1DblClick();
+  void AppOnHint(const QString& hint);
+  void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
+  void Panel1Resize();
+  void Panel4Resize();
+  void SaveWindowState();
+  void TimerRestart(AppTimer* Sender, bool ExecuteBeforeOnTimer);
+
+  // Reports.
+  void StatusInfo(int bt, const QString& t, const QString& s);
+  bool SoundFilePlay(int SoundType);
+  void TimerHideBallonTimer(AppTimer* Sender);
+  void HideBallon();
+  void ReshowBallon();
+
+  // The general error box: errors that reach a handler end here, never in Qt's loop.
+  void ShowGeneralError(const QString& text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void UpdateAdvertisingTimer();
+  bool OptionChecked(QCheckBox* TFormSetting::*option) const;
+  void WindowMovedByUser();
+
+  Services services_;
+  bool destroying_ = false;
+  QTimer* windowStill_;
+};

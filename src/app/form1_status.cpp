@@ -1,0 +1,72 @@
+// Reports of the main window: the status line, the tray balloon and the sounds.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStatusBar>
+
+#include "app/form1.h"
+#include "platform/app_timer.h"
+#include "platform/paths.h"
+#include "settings/form_setting.h"
+
+bool TForm1::OptionChecked(QCheckBox* TFormSetting::*option) const {
+  return FormSetting && (FormSetting->*option)->isChecked();
+}
+
+void TForm1::StatusInfo(int bt, const QString& t, const QString& s) {
+  if (destroying_) return;
+  StatusBar1->showMessage(QStringLiteral(" ") + s);
+  if (OptionChecked(&TFormSetting::ChBBallonsOff) || bt < 0 || s.isEmpty()) return;
+
+  TrayIcon1.BalloonFlags = *BalloonIconForLevel(bt);
+  TrayIcon1.BalloonTitle = t;
+  TrayIcon1.BalloonHint = s;
+  TrayIcon1.ShowBalloonHint();
+
+  // A new report replaces the balloon and gives it a fresh full time.
+  TimerHideBallon->SetInterval(TrayIcon1.BalloonTimeout);
+  if (TimerHideBallon->Enabled())
+    TimerRestart(TimerHideBallon, false);
+  else
+    TimerHideBallon->SetEnabled(true);
+}
+
+void TForm1::TimerHideBallonTimer(AppTimer*) {
+  if (destroying_) return;
+  if (TimerHideBallon->Enabled()) {
+    TimerHideBallon->SetEnabled(false);
+    HideBallon();
+  }
+}
+
+void TForm1::HideBallon() {
+  if (destroying_) return;
+  TrayIcon1.BalloonHint.clear();
+  TrayIcon1.ShowBalloonHint();
+  QCoreApplication::processEvents();
+  if (destroying_) return;
+  TimerHideBallon->SetEnabled(false);
+}
+
+void TForm1::ReshowBallon() {
+  if (destroying_) return;
+  if (StayOnTop() && TimerHideBallon->Enabled()) {
+    TrayIcon1.ShowBalloonHint();
+    TimerRestart(TimerHideBallon, false);
+  }
+}
+
+bool TForm1::SoundFilePlay(int SoundType) {
+  if (destroying_) return true;
+  if (OptionChecked(&TFormSetting::ChBSoundsUse)) return true;
+  const auto sound = SoundFor(SoundType);
+  if (!sound) return false;
+  const QString file = DataPath(ProgramFolder(), QStringLiteral("sounds/") + QLatin1String(sound->fileName));
+  if (!QFileInfo(file).isFile() || !services_.sound) return false;
+  try {
+    return services_.sound->Play(file, sound->synchronous);
+  } catch (...) {
+    return false;
+  }
+}

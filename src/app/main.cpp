@@ -1,0 +1,18 @@
+#include <QApplication>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "platform/qt_services.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+  QApplication::setWindowIcon(MakeAppIcon());
+
+  QtServices services(QCoreApplication::applicationDirPath());
+  auto program = StartProgram(services.Get());
+  program->form->OnClosed = [] { QCoreApplication::quit(); };
+  const int code = QApplication::exec();
+  program.reset();
+  return code;
+}

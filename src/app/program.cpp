@@ -1,0 +1,21 @@
+#include "app/program.h"
+
+#include <QApplication>
+
+#include "app/form1.h"
+#include "settings/form_setting.h"
+
+Program::~Program() = default;
+
+std::unique_ptr<Program> StartProgram(const Services& services) {
+  QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+  // The program ends when the main window closes, not when its last window does.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+
+  auto program = std::make_unique<Program>();
+  program->form = std::make_unique<TForm1>(services);
+  program->settings = std::make_unique<TFormSetting>();
+  program->form->FormSetting = program->settings.get();
+  program->form->N9Click(program->form->N9);
+  return program;
+}

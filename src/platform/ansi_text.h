@@ -1,0 +1,16 @@
+#pragma once
+// Single-byte Windows-1251 text: every text file the program keeps is stored this way.
+
+#include <QByteArray>
+#include <QString>
+
+namespace ansi {
+
+QString Decode(QByteArrayView bytes);
+
+// A character the code page cannot hold becomes "?", as the system conversion does.
+QByteArray Encode(QStringView text);
+
+bool CanEncode(char32_t codePoint);
+
+}  // namespace ansi

@@ -1,0 +1,32 @@
+#pragma once
+// The program's own balloon for desktops without a notification area: a small frameless
+// window near the bottom-right corner of the screen.
+
+#include <QWidget>
+
+#include "platform/services.h"
+
+class QLabel;
+
+class BalloonWindow : public QWidget {
+ public:
+  BalloonWindow();
+
+  // An empty text takes the balloon down, as with the tray's own balloons.
+  void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon);
+
+  QString Title() const;
+  QString Text() const;
+  BalloonIcon Icon() const { return icon_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void PlaceInCorner();
+
+  QLabel* iconLabel_;
+  QLabel* titleLabel_;
+  QLabel* textLabel_;
+  BalloonIcon icon_ = BalloonIcon::None;
+};

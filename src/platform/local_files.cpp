@@ -1,0 +1,62 @@
+#include "platform/local_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/ansi_text.h"
+
+LocalFileError::LocalFileError(const QString& fileName, const QString& reason)
+    : std::runtime_error(("I/O error: " + fileName + ": " + reason).toStdString()),
+      fileName_(fileName),
+      message_(QStringLiteral("Ошибка ввода-вывода в файле \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason)) {}
+
+void CreateLocalFile(const QString& fileName) {
+  const QFileInfo info(fileName);
+  QDir().mkpath(info.absolutePath());
+  if (!info.exists()) {
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) file.close();
+  }
+}
+
+QString GetLocalFile(const QString& fileName) {
+  CreateLocalFile(fileName);
+  if (!QFileInfo::exists(fileName)) return {};
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw LocalFileError(fileName, file.errorString());
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw LocalFileError(fileName, file.errorString());
+
+  const QString text = ansi::Decode(bytes);
+  QString result;
+  result.reserve(text.size() + text.size() / 16 + 2);
+  // A line ends at CR, LF or CR LF, as the text-file reader of the original system did.
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  while (start < n) {
+    qsizetype end = start;
+    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
+    result += QStringView(text).mid(start, end - start);
+    result += u"\r\n";
+    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+  return result;
+}
+
+void SaveLocalFile(const QString& fileName, const QString& s) {
+  CreateLocalFile(fileName);
+  if (!QFileInfo::exists(fileName)) return;
+  if (QFileInfo(fileName).isDir()) throw LocalFileError(fileName, QStringLiteral("это папка, а не файл"));
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) throw LocalFileError(fileName, file.errorString());
+  const QByteArray bytes = ansi::Encode(s);
+  if (file.write(bytes) != bytes.size()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw LocalFileError(fileName, reason);
+  }
+  if (!file.commit()) throw LocalFileError(fileName, file.errorString());
+}

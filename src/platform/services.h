@@ -1,0 +1,57 @@
+#pragma once
+// The desktop services the program cannot drive in tests: each has a Qt implementation
+// in the product and a recording fake in the tests.
+
+#include <QString>
+#include <functional>
+
+class QMenu;
+
+enum class BalloonIcon { None, Information, Warning, Error };
+
+class TrayService {
+ public:
+  virtual ~TrayService() = default;
+  // Whether the desktop has a notification area. Without one the main window
+  // minimizes instead of hiding, so it can always be found on the task bar.
+  virtual bool HasTray() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetMenu(QMenu* menu) = 0;
+  // Shows a balloon; an empty text takes the current balloon down.
+  virtual void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) = 0;
+
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+};
+
+class SoundPlayer {
+ public:
+  virtual ~SoundPlayer() = default;
+  // Plays a WAV file. Synchronous play returns when the sound has finished.
+  // Returns whether the sound was accepted for playing.
+  virtual bool Play(const QString& fileName, bool synchronous) = 0;
+};
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // Hands a URL to the desktop's browser; only well-formed http and https addresses
+  // are opened, anything else is ignored and gives false.
+  virtual bool Open(const QString& url) = 0;
+};
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  // The program's general error box.
+  virtual void ShowError(const QString& text) = 0;
+};
+
+// What the windows are given: the program folder and the desktop services.
+struct Services {
+  QString programFolder;
+  TrayService* tray = nullptr;
+  SoundPlayer* sound = nullptr;
+  UrlOpener* urls = nullptr;
+  MessageBoxes* boxes = nullptr;
+};

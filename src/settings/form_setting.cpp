@@ -1,0 +1,105 @@
+#include "settings/form_setting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "controls/ruv_groupbox.h"
+
+namespace {
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int initial) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->addItems(items);
+  box->setCurrentIndex(initial);
+  return box;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(QLatin1String(name));
+  return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWidget* buddy) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QLatin1String(name));
+  label->setBuddy(buddy);
+  return label;
+}
+}  // namespace
+
+TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("FormSetting"));
+  setWindowTitle(QStringLiteral("  Настройки"));
+  setFont(QFont(QStringLiteral("Tahoma"), 8));
+  resize(429, 330);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  RuvGroupBox2 = new TRuvGroupBox(QStringLiteral(" Настройки программы "), this);
+  RuvGroupBox2->setObjectName(QStringLiteral("RuvGroupBox2"));
+
+  ChBStayOnTop = MakeCheck(RuvGroupBox2, "ChBStayOnTop", QStringLiteral("  Поверх других окон"));
+  CBTimeOut = MakeList(RuvGroupBox2, "CBTimeOut",
+                       {"1", "2", "3", "4", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55", "60",
+                        "90", "120", "180", "240"},
+                       9);
+  LabelTimeOut = MakeLabel(RuvGroupBox2, "LabelTimeOut", QStringLiteral("Таймаут обновлений (минуты)"), CBTimeOut);
+  ChBStoreXMLItemPos = MakeCheck(RuvGroupBox2, "ChBStoreXMLItemPos",
+                                 QStringLiteral("  Сохранять позицию после обновления данных "));
+  CBFilterAssociation =
+      MakeList(RuvGroupBox2, "CBFilterAssociation", {QStringLiteral("И"), QStringLiteral("ИЛИ")}, 0);
+  LabelFilterAssociation = MakeLabel(RuvGroupBox2, "LabelFilterAssociation",
+                                     QStringLiteral("Объединение поисковых слов"), CBFilterAssociation);
+  CBAlphaBlend = MakeList(RuvGroupBox2, "CBAlphaBlend",
+                          {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}, 2);
+  LabelAlphaBlend = MakeLabel(RuvGroupBox2, "LabelAlphaBlend", QStringLiteral("Прозрачность %"), CBAlphaBlend);
+  ChBBallonsOff = MakeCheck(RuvGroupBox2, "ChBBallonsOff", QStringLiteral(" Отключить всплывающие сообщения"));
+  ChBSoundsUse = MakeCheck(RuvGroupBox2, "ChBSoundsUse", QStringLiteral(" Отключить звуки"));
+
+  auto* grid = new QGridLayout(RuvGroupBox2);
+  int row = 0;
+  grid->addWidget(ChBStayOnTop, row++, 0, 1, 2);
+  grid->addWidget(LabelTimeOut, row, 0);
+  grid->addWidget(CBTimeOut, row++, 1);
+  grid->addWidget(ChBStoreXMLItemPos, row++, 0, 1, 2);
+  grid->addWidget(LabelFilterAssociation, row, 0);
+  grid->addWidget(CBFilterAssociation, row++, 1);
+  grid->addWidget(LabelAlphaBlend, row, 0);
+  grid->addWidget(CBAlphaBlend, row++, 1);
+  grid->addWidget(ChBBallonsOff, row++, 0, 1, 2);
+  grid->addWidget(ChBSoundsUse, row++, 0, 1, 2);
+  grid->setRowStretch(row, 1);
+
+  Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Button1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(RuvGroupBox2, 1);
+  layout->addLayout(buttons);
+}
+
+void TFormSetting::Button1Click() { hide(); }
+
+void TFormSetting::keyPressEvent(QKeyEvent* event) {
+  // "Закрыть" is the window's cancel button.
+  if (event->key() == Qt::Key_Escape) {
+    Button1Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}

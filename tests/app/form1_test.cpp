@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QGuiApplication>
+#include <QScrollArea>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "controls/ruv_groupbox.h"
+#include "controls/ruv_popupmenu.h"
+#include "controls/ruv_tabset.h"
+#include "controls/ruv_xpspeedbutton.h"
+#include "platform/app_timer.h"
+#include "reading/rss_view_item.h"
+#include "reading/url_label.h"
+#include "settings/form_setting.h"
+#include "support/fakes.h"
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList Captions(const QList<QAction*>& actions) {
+  QStringList out;
+  for (QAction* a : actions) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  return out;
+}
+
+}  // namespace
+
+TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) {
+  FakeEnvironment env;
+  QDir().mkpath(env.Path("xml"));
+  QFile stale(env.Path("xml/null.txt"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("left over");
+  stale.close();
+
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+
+  for (const char* placeholder : {"xml/null.txt", "xslt/null.txt", "html/null.txt"})
+    EXPECT_EQ(ReadBytes(env.Path(placeholder)), QByteArray()) << placeholder;
+
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(form.size(), QSize(510, 300));
+  EXPECT_EQ(form.x() + form.width(), screen.width() - 50);
+  EXPECT_EQ(form.y() + form.height(), screen.height() - 100);
+
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.AppStart);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("  Quorvane"));
+  EXPECT_TRUE(env.tray.visible);
+  EXPECT_EQ(env.tray.menu, static_cast<QMenu*>(form.RuvPopupMenu1));
+  EXPECT_TRUE(env.boxes.errors.isEmpty());
+  // The news timer runs while the panel and the window are shown.
+  EXPECT_TRUE(form.TimerAdvertisingShow->Enabled());
+  EXPECT_FALSE(form.FormSetting->isVisible());
+}
+
+TEST(MainWindow, HasItsDesignedControlsAndMenus) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+
+  EXPECT_EQ(form.RuvTabSet1->TabCount(), 1);
+  EXPECT_EQ(form.RuvTabSet1->TabCaption(0), QStringLiteral("Архив"));
+  EXPECT_EQ(form.RuvTabSet1->TabIndex(), 0);
+
+  const std::pair<QLabel*, const char*> holders[] = {{form.lft, "0"},   {form.lfl, "0"}, {form.lfw, "670"},
+                                                      {form.lfh, "300"}, {form.lti, "0"}, {form.lwqvv, "-1"}};
+  for (const auto& [label, caption] : holders) {
+    EXPECT_EQ(label->text(), QLatin1String(caption)) << label->objectName().toStdString();
+    EXPECT_TRUE(label->isHidden());
+  }
+
+  for (QPushButton* button : {form.Button1, form.Button2, form.Button3}) EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(form.Button1->text(), QStringLiteral("Далее>"));
+  EXPECT_EQ(form.Button2->text(), QStringLiteral("<Назад"));
+  EXPECT_EQ(form.Button3->text(), QStringLiteral("Удалить"));
+  EXPECT_EQ(form.ChBFiltered->text(), QStringLiteral("Фильтр"));
+  EXPECT_FALSE(form.ChBFiltered->isEnabled());
+  EXPECT_FALSE(form.CBFastTransition->isEnabled());
+  EXPECT_EQ(form.CBFastTransition->count(), 0);
+  EXPECT_EQ(form.EditFilter->toolTip(), QStringLiteral("Введите ключевые слова через пробел"));
+  EXPECT_EQ(form.RGBScrollBoxAdvertising->title(), QStringLiteral(" Тарвел "));
+  EXPECT_TRUE(form.ScrollBoxAdvertising->isHidden());
+  for (AppTimer* timer : {form.Timer1, form.Timer2, form.TimerHideBallon}) EXPECT_FALSE(timer->Enabled());
+  EXPECT_EQ(form.Timer2->Interval(), 500);
+  EXPECT_EQ(form.TrayIcon1.BalloonTimeout, 5000);
+
+  // Header labels: 8 pt window font, so 11 pt title and 7 pt date; 10 pt item title.
+  ASSERT_NE(form.ChannelTitleLabel, nullptr);
+  EXPECT_EQ(form.ChannelTitleLabel->font().pointSize(), 11);
+  EXPECT_EQ(form.ChannelDateLabel->font().pointSize(), 7);
+  EXPECT_EQ(form.ItemView->ViRSSTitle()->font().pointSize(), 10);
+  EXPECT_EQ(form.ChannelTitleLabel->parentWidget(), form.Panel2);
+
+  QStringList bar;
+  for (QAction* a : form.menuBar()->actions()) bar << a->text();
+  EXPECT_EQ(bar, (QStringList{"Файл", "Источник", "Категория", "Настройки", "Справка"}));
+  EXPECT_EQ(Captions(form.N1->actions()), (QStringList{"Скрыть", "-", "Выход"}));
+  EXPECT_EQ(Captions(form.N15->actions()), (QStringList{"Сайт программы", "-", "О программе"}));
+  EXPECT_EQ(Captions(form.RuvPopupMenu1->actions()),
+            (QStringList{"Показать", "-", "Настройки", "-", "Сайт", "Категория", "-", "Выход"}));
+  EXPECT_EQ(form.RuvPopupMenu1->defaultAction(), form.N9);
+
+  // The options the reports read start as designed.
+  TFormSetting& settings = *form.FormSetting;
+  EXPECT_EQ(settings.CBTimeOut->currentText(), QStringLiteral("30"));
+  EXPECT_EQ(settings.CBFilterAssociation->currentText(), QStringLiteral("И"));
+  EXPECT_EQ(settings.CBAlphaBlend->currentText(), QStringLiteral("20"));
+  for (QCheckBox* box : {settings.ChBStayOnTop, settings.ChBStoreXMLItemPos, settings.ChBBallonsOff,
+                         settings.ChBSoundsUse})
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST(MainWindow, SidePanelColumnKeepsItsSwitchCentred) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  form.resize(700, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form.Panel1->width(), 170);
+  EXPECT_EQ(form.RGBScrollBoxAdvertising->y(), 0);
+  EXPECT_EQ(form.RGBScrollBoxAdvertising->height(), form.Panel1->height());
+  EXPECT_EQ(form.RuvXPSpeedButton1->y(), (form.Panel1->height() - form.RuvXPSpeedButton1->height()) / 2);
+}
+
+TEST(MainWindow, ShowHideTogglesThroughTheTray) {
+  FakeEnvironment env(/*hasTray=*/true);
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
+
+  form.N13->trigger();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(form.TimerAdvertisingShow->Enabled());
+
+  env.tray.OnDblClick();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.TimerAdvertisingShow->Enabled());
+
+  // Showing again does not run the first-show steps once more.
+  form.AppStart = false;
+  form.N9->trigger();
+  form.N9->trigger();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.AppStart);
+}
+
+TEST(MainWindow, WithoutATrayHidingMinimizesAndKeepsTheTaskBarEntry) {
+  FakeEnvironment env(/*hasTray=*/false);
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  EXPECT_FALSE(form.windowFlags().testFlag(Qt::Tool));
+
+  form.N9Click(form.N13);
+  EXPECT_TRUE(form.isMinimized());
+  EXPECT_FALSE(form.IsShown());
+  EXPECT_FALSE(form.TimerAdvertisingShow->Enabled());
+
+  form.N9Click(form.N9);
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_TRUE(form.IsShown());
+}
+
+TEST(MainWindow, WidthLimitDependsOnTheSidePanel) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  const struct {
+    bool panelShown;
+    int asked;
+    int given;
+  } cases[] = {{true, 600, 670}, {true, 800, 800}, {false, 600, 600}, {false, 400, 510}};
+  for (const auto& c : cases) {
+    form.RGBScrollBoxAdvertising->setHidden(!c.panelShown);
+    int w = c.asked, h = 300;
+    bool resize = false;
+    form.FormCanResize(w, h, resize);
+    EXPECT_EQ(w, c.given) << c.panelShown << " " << c.asked;
+    EXPECT_TRUE(resize);
+  }
+}
+
+TEST(MainWindow, HintsAndTheHomePageCommand) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+
+  QStatusTipEvent tip(QStringLiteral("Быстрый переход"));
+  QCoreApplication::sendEvent(&form, &tip);
+  EXPECT_EQ(form.StatusBar1->currentMessage(), QStringLiteral(" Быстрый переход"));
+
+  form.N16->trigger();
+  ASSERT_EQ(env.urls.asked.size(), 1);
+  EXPECT_EQ(env.urls.opened, env.urls.asked);  // the configured address is a web address
+
+  form.N2->trigger();
+  EXPECT_TRUE(form.FormSetting->isVisible());
+  form.FormSetting->Button1->click();
+  EXPECT_FALSE(form.FormSetting->isVisible());
+}
+
+TEST(MainWindow, SaveWindowStateCapturesPlaceSizeAndPanel) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  form.setGeometry(120, 80, 700, 350);
+  form.RGBScrollBoxAdvertising->hide();
+  form.SaveWindowState();
+  EXPECT_EQ(form.lft->text(), QString::number(form.y()));
+  EXPECT_EQ(form.lfl->text(), QString::number(form.x()));
+  EXPECT_EQ(form.lfw->text(), QStringLiteral("700"));
+  EXPECT_EQ(form.lfh->text(), QStringLiteral("350"));
+  EXPECT_EQ(form.lwqvv->text(), QStringLiteral("0"));
+}
+
+TEST(MainWindow, ClosingReleasesTheViewAndEndsTheProgram) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  bool ended = false;
+  form.OnClosed = [&] { ended = true; };
+
+  form.N8->trigger();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(form.AppStart);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.ChannelTitleLabel, nullptr);
+  EXPECT_EQ(form.ChannelDateLabel, nullptr);
+  EXPECT_EQ(form.ItemView, nullptr);
+  EXPECT_FALSE(env.tray.visible);
+}
+
+TEST(MainWindow, APlaceholderThatCannotBeWrittenIsReportedAndStartUpGoesOn) {
+  FakeEnvironment env;
+  QDir().mkpath(env.Path("html/null.txt"));  // a folder in the file's place
+  auto program = StartProgram(env.services);
+  ASSERT_EQ(env.boxes.errors.size(), 1);
+  EXPECT_TRUE(env.boxes.errors[0].contains("null.txt"));
+  EXPECT_TRUE(program->form->isVisible());
+  EXPECT_EQ(ReadBytes(env.Path("xml/null.txt")), QByteArray());
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "platform/local_files.h"
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class LocalFiles : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(LocalFiles, ReadingEndsEveryLineWithCrLf) {
+  const struct {
+    QByteArray stored;
+    QString read;
+  } cases[] = {
+      {"", ""},
+      {"one\r\ntwo", "one\r\ntwo\r\n"},
+      {"one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"one\ntwo\n", "one\r\ntwo\r\n"},
+      {"one\rtwo", "one\r\ntwo\r\n"},
+      {"\r\n\r\n", "\r\n\r\n"},
+      {"\xcf\xf0\xe8\xe2\xe5\xf2", QStringLiteral("Привет\r\n")},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Path("f.txt"), c.stored);
+    EXPECT_EQ(GetLocalFile(Path("f.txt")), c.read) << c.stored.toStdString();
+  }
+}
+
+TEST_F(LocalFiles, ReadingAMissingFileLeavesItEmptyWithItsFolders) {
+  const QString file = Path("a/b/missing.txt");
+  EXPECT_EQ(GetLocalFile(file), QString());
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(ReadBytes(file), QByteArray());
+}
+
+TEST_F(LocalFiles, SavingWritesTheTextExactlyInWindows1251) {
+  const QString file = Path("xml/new.txt");
+  SaveLocalFile(file, QStringLiteral("Лента\r\nline"));
+  EXPECT_EQ(ReadBytes(file), QByteArray("\xcb\xe5\xed\xf2\xe0\r\nline"));
+
+  SaveLocalFile(file, QStringLiteral("short"));
+  EXPECT_EQ(ReadBytes(file), QByteArray("short"));
+
+  SaveLocalFile(file, QString());
+  EXPECT_EQ(QFileInfo(file).size(), 0);
+  EXPECT_EQ(QDir(Path("xml")).entryList(QDir::Files), QStringList{"new.txt"});  // nothing left beside it
+}
+
+TEST_F(LocalFiles, AFailedWriteKeepsTheOldContentWhole) {
+  const QString file = Path("archive.xml");
+  WriteBytes(file, "old content");
+
+  // A file size limit makes the write fail half-way, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool raised = false;
+  try {
+    SaveLocalFile(file, QString(100000, u'x'));
+  } catch (const LocalFileError& error) {
+    raised = true;
+    EXPECT_EQ(error.FileName(), file);
+    EXPECT_FALSE(error.Message().isEmpty());
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(ReadBytes(file), QByteArray("old content"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"archive.xml"});
+}
+
+TEST_F(LocalFiles, ErrorsOnAnExistingPathReachTheCaller) {
+  QDir().mkpath(Path("taken.txt"));  // a folder where the file should be
+  EXPECT_THROW(GetLocalFile(Path("taken.txt")), LocalFileError);
+  EXPECT_THROW(SaveLocalFile(Path("taken.txt"), "x"), LocalFileError);
+}
+
+TEST_F(LocalFiles, AFileThatCannotBeCreatedReadsEmptyAndTakesNothing) {
+  WriteBytes(Path("plain"), "not a folder");
+  const QString file = Path("plain/inner.txt");
+  EXPECT_EQ(GetLocalFile(file), QString());
+  EXPECT_NO_THROW(SaveLocalFile(file, "text"));
+  EXPECT_FALSE(QFile::exists(file));
+}

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "platform/balloon_window.h"
+#include "platform/qt_services.h"
+#include "platform/url_policy.h"
+#include "platform/wav_info.h"
+
+TEST(UrlPolicy, OnlyWellFormedWebAddressesAreOpened) {
+  const struct {
+    const char* url;
+    bool open;
+  } cases[] = {
+      {"http://example.org/", true},
+      {"https://example.org/feed?x=1&y=2", true},
+      {"HTTPS://Example.org", true},
+      {"  http://example.org/  ", true},
+      {"", false},
+      {"example.org", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"ftp://example.org/", false},
+      {"http://", false},
+      {"http://exa mple.org/", false},
+      {"/usr/bin/xterm", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(QString::fromUtf8(c.url)), c.open) << c.url;
+}
+
+TEST(QtUrlOpener, RefusesWhatTheRuleRefuses) {
+  QtUrlOpener opener;
+  EXPECT_FALSE(opener.Open("file:///etc/passwd"));
+  EXPECT_FALSE(opener.Open("calc.exe"));
+}
+
+TEST(Wav, DurationComesFromTheHeader) {
+  EXPECT_EQ(WavDurationMs(MakeWav(std::vector<qint16>(22050), 22050)), 1000);
+  EXPECT_EQ(WavDurationMs(MakeWav(std::vector<qint16>(11025), 22050)), 500);
+  EXPECT_EQ(WavDurationMs(QByteArray("RIFF....WAVEjunk")), std::nullopt);
+  EXPECT_EQ(WavDurationMs(QByteArray("not a sound")), std::nullopt);
+}
+
+TEST(Wav, TheTenBuiltSoundsAreShortWaveFiles) {
+  const QDir sounds(QStringLiteral(QUORVANE_SOUNDS_DIR));
+  const QStringList names = {"noconnect.wav", "error.wav",  "warning.wav", "update.wav",   "wqvshow.wav",
+                             "add.wav",       "del.wav",    "itemok.wav",  "itemfail.wav", "itemempty.wav"};
+  for (const QString& name : names) {
+    QFile f(sounds.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    const auto ms = WavDurationMs(f.readAll());
+    ASSERT_TRUE(ms.has_value()) << name.toStdString();
+    EXPECT_GT(*ms, 50);
+    EXPECT_LT(*ms, 1000);
+  }
+}
+
+TEST(QtSoundPlayer, RefusesAMissingFileOrAMissingDevice) {
+  QtSoundPlayer player;
+  EXPECT_FALSE(player.Play("/nonexistent/error.wav", true));
+  if (QMediaDevices::audioOutputs().isEmpty()) {
+    // Without an output device nothing is accepted, and nothing waits.
+    EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/error.wav"), true));
+    EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false));
+  }
+}
+
+TEST(BalloonWindow, ShowsTitleLinesAndIconNearTheBottomRightCorner) {
+  BalloonWindow balloon;
+  balloon.ShowBalloon(QStringLiteral("Обновление"), QStringLiteral("http://example.org/rss\rЛента обновлена"),
+                      BalloonIcon::Warning);
+  EXPECT_TRUE(balloon.isVisible());
+  EXPECT_EQ(balloon.Title(), QStringLiteral("Обновление"));
+  EXPECT_EQ(balloon.Text(), QStringLiteral("http://example.org/rss\nЛента обновлена"));
+  EXPECT_EQ(balloon.Icon(), BalloonIcon::Warning);
+
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect frame = balloon.frameGeometry();
+  EXPECT_TRUE(area.contains(frame));
+  EXPECT_GT(frame.left(), area.center().x());
+  EXPECT_GT(frame.top(), area.center().y());
+
+  // A markup-looking text stays text.
+  balloon.ShowBalloon("t", "<b>x</b>", BalloonIcon::None);
+  EXPECT_EQ(balloon.Text(), QStringLiteral("<b>x</b>"));
+
+  balloon.ShowBalloon("t", QString(), BalloonIcon::None);
+  EXPECT_FALSE(balloon.isVisible());
+}
+
+TEST(QtTrayService, WithoutATrayTheProgramShowsItsOwnBalloon) {
+  QtTrayService tray(MakeAppIcon());
+  ASSERT_FALSE(tray.HasTray());  // the offscreen desktop has no notification area
+  auto findBalloon = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = dynamic_cast<BalloonWindow*>(w)) return b;
+    return static_cast<BalloonWindow*>(nullptr);
+  };
+  tray.ShowBalloon("Архив", "Добавлено", BalloonIcon::Information);
+  BalloonWindow* balloon = findBalloon();
+  ASSERT_NE(balloon, nullptr);
+  EXPECT_TRUE(balloon->isVisible());
+  EXPECT_EQ(balloon->Text(), QStringLiteral("Добавлено"));
+  tray.ShowBalloon("Архив", QString(), BalloonIcon::Information);
+  EXPECT_FALSE(balloon->isVisible());
+}

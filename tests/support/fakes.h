@@ -1,0 +1,78 @@
+#pragma once
+// Recording stand-ins for the desktop services, and a throw-away program folder.
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "platform/services.h"
+
+struct ShownBalloon {
+  QString title;
+  QString text;
+  BalloonIcon icon;
+};
+
+class FakeTray : public TrayService {
+ public:
+  explicit FakeTray(bool hasTray = true) : hasTray_(hasTray) {}
+  bool HasTray() const override { return hasTray_; }
+  void SetVisible(bool v) override { visible = v; }
+  void SetMenu(QMenu* m) override { menu = m; }
+  void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override {
+    balloons.push_back({title, text, icon});
+  }
+  // The balloon on screen now, if any: an empty text took the last one down.
+  const ShownBalloon* Current() const {
+    return balloons.empty() || balloons.back().text.isEmpty() ? nullptr : &balloons.back();
+  }
+
+  bool visible = false;
+  QMenu* menu = nullptr;
+  std::vector<ShownBalloon> balloons;
+
+ private:
+  bool hasTray_;
+};
+
+class FakeSound : public SoundPlayer {
+ public:
+  struct Played {
+    QString file;
+    bool synchronous;
+  };
+  bool Play(const QString& file, bool synchronous) override {
+    played.push_back({file, synchronous});
+    return accept;
+  }
+  bool accept = true;
+  std::vector<Played> played;
+};
+
+class FakeUrls : public UrlOpener {
+ public:
+  bool Open(const QString& url) override;
+  QStringList asked;   // every address handed over
+  QStringList opened;  // the ones the rule lets through
+};
+
+class FakeBoxes : public MessageBoxes {
+ public:
+  void ShowError(const QString& text) override { errors << text; }
+  QStringList errors;
+};
+
+// A temporary program folder with the fakes wired in.
+struct FakeEnvironment {
+  explicit FakeEnvironment(bool hasTray = true);
+  QString Path(const QString& relative) const;
+  // Copies the built sounds into the program folder.
+  void InstallSounds() const;
+
+  QTemporaryDir dir;
+  FakeTray tray;
+  FakeSound sound;
+  FakeUrls urls;
+  FakeBoxes boxes;
+  Services services;
+};

@@ -182,20 +182,18 @@ void TForm1::BuildControls() {
   CBFastTransition->setFixedWidth(40);
   SetHint(CBFastTransition, QStringLiteral("Быстрый переход"));
   Button1 = MakeButton(Panel3, "Button1", QStringLiteral("Далее>"), 56);
-  auto* bar = new QHBoxLayout(Panel3);
-  bar->setContentsMargins(6, 4, 8, 4);
-  bar->setSpacing(0);
-  bar->addWidget(EditFilter);
-  bar->addSpacing(7);
-  bar->addWidget(ChBFiltered);
-  bar->addStretch(1);
-  bar->addWidget(Button3);
-  bar->addSpacing(14);
-  bar->addWidget(Button2);
-  bar->addSpacing(6);
-  bar->addWidget(CBFastTransition);
-  bar->addSpacing(6);
-  bar->addWidget(Button1);
+  // Designed places: the filter at the left, the buttons anchored to the right edge.
+  EditFilter->move(6, 7);
+  ChBFiltered->move(101, 7);
+  OnResize(Panel3, [this] {
+    int right = Panel3->width() - 8;
+    const std::pair<QWidget*, int> anchored[] = {{Button1, 6}, {CBFastTransition, 6}, {Button2, 14}, {Button3, 0}};
+    for (const auto& [widget, gap] : anchored) {
+      right -= widget->width();
+      widget->move(right, (Panel3->height() - widget->height()) / 2);
+      right -= gap;
+    }
+  });
   viewLayout->addWidget(Panel3);
 
   // Side-panel column: the switch strip and the news panel, placed by the resize handlers.

@@ -259,3 +259,16 @@ TEST(MainWindow, APlaceholderThatCannotBeWrittenIsReportedAndStartUpGoesOn) {
   EXPECT_TRUE(program->form->isVisible());
   EXPECT_EQ(ReadBytes(env.Path("xml/null.txt")), QByteArray());
 }
+
+TEST(MainWindow, MinimizingWithATraySendsTheWindowToTheTray) {
+  FakeEnvironment env(/*hasTray=*/true);
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  form.showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form.isVisible());
+
+  form.N9Click(form.N9);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.isMinimized());
+}

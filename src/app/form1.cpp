@@ -21,6 +21,7 @@
 #include "controls/ruv_popupmenu.h"
 #include "controls/ruv_tabset.h"
 #include "controls/ruv_xpspeedbutton.h"
+#include "feeds/downloader.h"
 #include "platform/app_timer.h"
 #include "platform/local_files.h"
 #include "platform/numbers.h"
@@ -74,7 +75,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TForm1::TForm1(const Services& services) : TrayIcon1(services.tray), services_(services) {
+TForm1::TForm1(const Services& services)
+    : TrayIcon1(services.tray), services_(services), downloader_(std::make_unique<FeedDownloader>()) {
   setObjectName(QStringLiteral("Form1"));
   BuildControls();
   BuildMenus();

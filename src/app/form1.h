@@ -5,12 +5,14 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "app/sound_types.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"
 
 class AppTimer;
+class FeedDownloader;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -133,6 +135,11 @@ class TForm1 : public QMainWindow {
   void HideBallon();
   void ReshowBallon();
 
+  // Downloads.
+  bool GetInetFile(const QString& fileURL, const QString& FileName, bool OutMess);
+  bool MyCheckInetConnect();
+  FeedDownloader& Downloader() { return *downloader_; }
+
   // The general error box: errors that reach a handler end here, never in Qt's loop.
   void ShowGeneralError(const QString& text);
 
@@ -153,5 +160,6 @@ class TForm1 : public QMainWindow {
 
   Services services_;
   bool destroying_ = false;
+  std::unique_ptr<FeedDownloader> downloader_;
   QTimer* windowStill_;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMessageBox>
+#include <QNetworkInformation>
 #include <QPainter>
 #include <QSoundEffect>
 #include <QSystemTrayIcon>
@@ -126,6 +127,15 @@ void QtMessageBoxes::ShowError(const QString& text) {
   box.exec();
 }
 
+// ---- connection ----
+
+bool QtConnectionProbe::IsConnected() {
+  // Only a backend that knows the machine is offline says no.
+  static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+  if (!loaded || !QNetworkInformation::instance()) return true;
+  return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
 // ---- all of them ----
 
 QtServices::QtServices(const QString& programFolder)
@@ -142,6 +152,8 @@ Services QtServices::Get() {
   s.sound = sound_.get();
   s.urls = &urls_;
   s.boxes = &boxes_;
+  s.clock = &clock_;
+  s.connection = &connection_;
   return s;
 }
 

@@ -41,6 +41,16 @@ class QtMessageBoxes : public MessageBoxes {
   void ShowError(const QString& text) override;
 };
 
+class QtClock : public Clock {
+ public:
+  QDateTime Now() const override { return QDateTime::currentDateTime(); }
+};
+
+class QtConnectionProbe : public ConnectionProbe {
+ public:
+  bool IsConnected() override;
+};
+
 // Owns one of each, for the program folder given.
 class QtServices {
  public:
@@ -54,6 +64,8 @@ class QtServices {
   std::unique_ptr<QtSoundPlayer> sound_;
   QtUrlOpener urls_;
   QtMessageBoxes boxes_;
+  QtClock clock_;
+  QtConnectionProbe connection_;
 };
 
 // The program's icon, drawn rather than shipped: an orange square with feed arcs.

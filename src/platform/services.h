@@ -2,6 +2,7 @@
 // The desktop services the program cannot drive in tests: each has a Qt implementation
 // in the product and a recording fake in the tests.
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -47,6 +48,20 @@ class MessageBoxes {
   virtual void ShowError(const QString& text) = 0;
 };
 
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual QDateTime Now() const = 0;
+};
+
+class ConnectionProbe {
+ public:
+  virtual ~ConnectionProbe() = default;
+  // Whether the machine has a network connection; where the desktop cannot tell, it is
+  // taken to have one and a failed request tells the rest.
+  virtual bool IsConnected() = 0;
+};
+
 // What the windows are given: the program folder and the desktop services.
 struct Services {
   QString programFolder;
@@ -54,4 +69,6 @@ struct Services {
   SoundPlayer* sound = nullptr;
   UrlOpener* urls = nullptr;
   MessageBoxes* boxes = nullptr;
+  Clock* clock = nullptr;
+  ConnectionProbe* connection = nullptr;
 };

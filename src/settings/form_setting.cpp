@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include "controls/ruv_groupbox.h"
+#include "platform/ini_file.h"
+#include "platform/local_files.h"
+#include "platform/paths.h"
 
 namespace {
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int initial) {
@@ -36,7 +39,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWi
 }
 }  // namespace
 
-TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TFormSetting::TFormSetting(const Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), services_(services) {
   setObjectName(QStringLiteral("FormSetting"));
   setWindowTitle(QStringLiteral("  Настройки"));
   setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -45,6 +49,9 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
+
+  CBSites = new QComboBox(this);
+  CBSites->setObjectName(QStringLiteral("CBSites"));
 
   RuvGroupBox2 = new TRuvGroupBox(QStringLiteral(" Настройки программы "), this);
   RuvGroupBox2->setObjectName(QStringLiteral("RuvGroupBox2"));
@@ -89,8 +96,54 @@ TFormSetting::TFormSetting(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
   buttons->addStretch(1);
   buttons->addWidget(Button1);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(CBSites);
   layout->addWidget(RuvGroupBox2, 1);
   layout->addLayout(buttons);
+
+  FormCreate();
+}
+
+void TFormSetting::FormCreate() {
+  try {
+    LoadSiteList();
+  } catch (const LocalFileError& error) {
+    if (services_.boxes) services_.boxes->ShowError(error.Message());
+  }
+  if (CBSites->count() > 0 && CBSites->currentIndex() < 0) CBSites->setCurrentIndex(0);
+}
+
+QString TFormSetting::SiteListPath() const { return DataPath(services_.programFolder, kSiteListFile); }
+
+void TFormSetting::LoadSiteList() {
+  CBSites->clear();
+  const IniFile ini(SiteListPath());
+  for (SiteEntry& site : ReadSiteList(ini)) CBSites->addItem(site.title, QVariant::fromValue(site.data));
+  if (CBSites->count() == 0 || CBSites->itemText(0) != kArchiveTitle) {
+    InsertArchiveSite();
+    SaveSiteList();
+  }
+}
+
+void TFormSetting::InsertArchiveSite() {
+  SiteEntry archive = MakeArchiveSite();
+  CBSites->insertItem(0, archive.title, QVariant::fromValue(archive.data));
+}
+
+void TFormSetting::SaveSiteList() {
+  IniFile ini(SiteListPath());
+  WriteSiteList(ini, Sites());
+  ini.Save();
+}
+
+SiteList TFormSetting::Sites() const {
+  SiteList sites;
+  sites.reserve(CBSites->count());
+  for (int i = 0; i < CBSites->count(); ++i) sites.push_back({CBSites->itemText(i), SiteRecord(i)});
+  return sites;
+}
+
+std::shared_ptr<TRSSItemData> TFormSetting::SiteRecord(int index) const {
+  return CBSites->itemData(index).value<std::shared_ptr<TRSSItemData>>();
 }
 
 void TFormSetting::Button1Click() { hide(); }

@@ -3,6 +3,10 @@
 // program read the options straight from its controls.
 
 #include <QWidget>
+#include <memory>
+
+#include "feeds/site_list.h"
+#include "platform/services.h"
 
 class QCheckBox;
 class QComboBox;
@@ -12,7 +16,15 @@ class TRuvGroupBox;
 
 class TFormSetting : public QWidget {
  public:
-  explicit TFormSetting(QWidget* parent = nullptr);
+  explicit TFormSetting(const Services& services, QWidget* parent = nullptr);
+
+  // The site list: entry i of CBSites is site i, its text the title, its data the record.
+  QComboBox* CBSites;
+  void LoadSiteList();
+  void SaveSiteList();
+  void InsertArchiveSite();
+  SiteList Sites() const;
+  std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
 
   TRuvGroupBox* RuvGroupBox2;
   QCheckBox* ChBStayOnTop;
@@ -28,7 +40,13 @@ class TFormSetting : public QWidget {
   QPushButton* Button1;
 
   void Button1Click();
+  void FormCreate();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QString SiteListPath() const;
+
+  Services services_;
 };

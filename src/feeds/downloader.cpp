@@ -1,0 +1,129 @@
+#include "feeds/downloader.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScopeGuard>
+
+std::optional<QUrl> FetchableUrl(const QString& fileURL) {
+  QString text = fileURL.trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  // "scheme:" counts as a scheme unless what follows the colon is a port number.
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(.*)$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+  const auto match = scheme.match(text);
+  const bool hasScheme = match.hasMatch() && !QRegularExpression(QStringLiteral("^\\d+(/|$|\\?|#)"))
+                                                   .match(match.captured(2))
+                                                   .hasMatch();
+  if (!hasScheme) text.prepend(QStringLiteral("http://"));
+  const QUrl url(text, QUrl::TolerantMode);
+  const QString s = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (s != u"http" && s != u"https")) return std::nullopt;
+  return url;
+}
+
+QString WithoutPassword(const QString& address) {
+  const QUrl raw(address.trimmed(), QUrl::TolerantMode);
+  return raw.isValid() && !raw.password().isEmpty() ? raw.toString(QUrl::RemovePassword) : address;
+}
+
+QString UrlForMessages(const QString& fileURL) {
+  if (auto url = FetchableUrl(fileURL)) return url->toString(QUrl::RemovePassword);
+  return WithoutPassword(fileURL);
+}
+
+qint64 FreshnessWindowMs(const QString& timeoutText) {
+  bool ok = false;
+  const int minutes = timeoutText.trimmed().toInt(&ok);
+  return qint64(ok ? minutes : 30) * 60000;
+}
+
+QDateTime GetFileDateTime(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.fileTime(QFileDevice::FileModificationTime);
+}
+
+bool IsFreshCopy(qint64 ageMs, qint64 windowMs) { return ageMs <= windowMs; }
+
+FeedDownloader::FeedDownloader() {
+  network_.setCookieJar(nullptr);
+  network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const {
+  const auto it = fetchedFrom_.constFind(fileName);
+  return it != fetchedFrom_.cend() && *it != url;
+}
+
+DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName) {
+  busy_.insert(fileName);
+  const auto done = qScopeGuard([&] { busy_.remove(fileName); });
+
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Quorvane"));
+  request.setRawHeader("Accept", "*/*");
+  // The body is stored byte for byte, so ask for it unpacked.
+  request.setRawHeader("Accept-Encoding", "identity");
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  request.setTransferTimeout(limits.stallTimeoutMs);
+
+  QSaveFile file(fileName);
+  bool saveFailed = false;
+  bool refused = false;  // error status or oversized body
+  qint64 received = 0;
+  auto statusOk = [](QNetworkReply* r) {
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+  };
+  auto openFile = [&] {
+    if (!file.isOpen() && !saveFailed && !file.open(QIODevice::WriteOnly)) saveFailed = true;
+    return !saveFailed;
+  };
+
+  QNetworkReply* reply = network_.get(request);
+  const auto release = qScopeGuard([reply] { reply->deleteLater(); });
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+    if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) return;
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!statusOk(reply) || (length.isValid() && length.toLongLong() > limits.maxBytes)) {
+      refused = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+    if (refused || saveFailed) return;
+    const QByteArray chunk = reply->readAll();
+    received += chunk.size();
+    if (received > limits.maxBytes) {
+      refused = true;
+      reply->abort();
+      return;
+    }
+    if (!openFile() || file.write(chunk) != chunk.size()) {
+      saveFailed = true;
+      reply->abort();
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // The loop can also end because the program is ending: that is no complete body.
+  if (!reply->isFinished()) {
+    refused = true;
+    reply->abort();
+  }
+
+  if (saveFailed) return DownloadResult::SaveFailed;
+  if (refused || reply->error() != QNetworkReply::NoError || !statusOk(reply)) return DownloadResult::ConnectFailed;
+  if (!openFile() || !file.commit()) return DownloadResult::SaveFailed;
+  fetchedFrom_.insert(fileName, url);
+  return DownloadResult::Saved;
+}

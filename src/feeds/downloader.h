@@ -1,0 +1,66 @@
+#pragma once
+// Fetching a remote file into a local one: the address rule, the freshness rule and the
+// transfer itself. The reports around a fetch are the main window's (GetInetFile).
+
+#include <QDateTime>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// Limits of one transfer, in one place so tests can lower them.
+struct DownloadLimits {
+  static constexpr int kStallTimeoutMs = 60000;
+  static constexpr qint64 kMaxBytes = qint64(32) * 1024 * 1024;
+
+  int stallTimeoutMs = kStallTimeoutMs;  // no data for this long ends the transfer
+  qint64 maxBytes = kMaxBytes;           // a larger body is refused
+};
+
+enum class DownloadResult {
+  Saved,          // complete 2xx body now in the file
+  ConnectFailed,  // no answer, an error status, a broken, stalled or oversized transfer
+  SaveFailed,     // the body could not be written; the old copy is kept
+};
+
+// The address to request: "http://" goes in front of an address without a scheme;
+// http and https are fetched as they are; any other scheme is refused.
+std::optional<QUrl> FetchableUrl(const QString& fileURL);
+
+// An address as given, with any password taken out.
+QString WithoutPassword(const QString& address);
+
+// An address as messages show it: the fetched form when there is one, never a password.
+QString UrlForMessages(const QString& fileURL);
+
+// Minutes of the update option as milliseconds; a text that is not a number means 30.
+qint64 FreshnessWindowMs(const QString& timeoutText);
+
+// Last-write time of a file; an invalid date when the file cannot be opened.
+QDateTime GetFileDateTime(const QString& fileName);
+
+// A copy is fresh while its age is at most the window.
+bool IsFreshCopy(qint64 ageMs, qint64 windowMs);
+
+class FeedDownloader {
+ public:
+  FeedDownloader();
+
+  DownloadLimits limits;
+
+  // Fetches url into fileName. The body goes to a temporary file beside the target and
+  // replaces it only when complete. Events keep running meanwhile, without user input.
+  DownloadResult Download(const QUrl& url, const QString& fileName);
+
+  bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
+  // Whether this run last saved fileName from another address: two feeds whose addresses
+  // end alike share one file, and the other's copy is not this one's.
+  bool FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const;
+
+ private:
+  QNetworkAccessManager network_;
+  QSet<QString> busy_;
+  QHash<QString, QUrl> fetchedFrom_;
+};

@@ -91,17 +91,17 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
   QNetworkReply* reply = network_.get(request);
   const auto release = qScopeGuard([reply] { reply->deleteLater(); });
   QEventLoop loop;
+  // Redirects pass through here too; only a 2xx answer's body is wanted.
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-    if (reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) return;
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!statusOk(reply) || (length.isValid() && length.toLongLong() > limits.maxBytes)) {
+    if (statusOk(reply) && length.isValid() && length.toLongLong() > limits.maxBytes) {
       refused = true;
       reply->abort();
     }
   });
   QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    if (refused || saveFailed) return;
     const QByteArray chunk = reply->readAll();
+    if (refused || saveFailed || !statusOk(reply)) return;
     received += chunk.size();
     if (received > limits.maxBytes) {
       refused = true;

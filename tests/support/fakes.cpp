@@ -19,6 +19,8 @@ FakeEnvironment::FakeEnvironment(bool hasTray) : tray(hasTray) {
   services.sound = &sound;
   services.urls = &urls;
   services.boxes = &boxes;
+  services.clock = &clock;
+  services.connection = &connection;
 }
 
 QString FakeEnvironment::Path(const QString& relative) const { return DataPath(dir.path(), relative); }

@@ -62,6 +62,18 @@ class FakeBoxes : public MessageBoxes {
   QStringList errors;
 };
 
+class FakeClock : public Clock {
+ public:
+  QDateTime Now() const override { return fixed.isValid() ? fixed : QDateTime::currentDateTime(); }
+  QDateTime fixed;  // the real time while unset
+};
+
+class FakeConnection : public ConnectionProbe {
+ public:
+  bool IsConnected() override { return connected; }
+  bool connected = true;
+};
+
 // A temporary program folder with the fakes wired in.
 struct FakeEnvironment {
   explicit FakeEnvironment(bool hasTray = true);
@@ -74,5 +86,7 @@ struct FakeEnvironment {
   FakeSound sound;
   FakeUrls urls;
   FakeBoxes boxes;
+  FakeClock clock;
+  FakeConnection connection;
   Services services;
 };

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "feeds/downloader.h"
+#include "settings/form_setting.h"
+#include "support/fakes.h"
+#include "support/http_test_server.h"
+
+namespace {
+
+const QString kUpdating = QStringLiteral("Обновление данных с сервера...");
+const QString kDone = QStringLiteral("Обновление выполнено.");
+const QString kNoConnect = QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером.");
+const QString kNoSave = QStringLiteral("Ошибка обновления: \rне удалось сохранить файл.");
+const QString kNotFetched = QStringLiteral("Не удалось получить удаленный файл.");
+const QString kOffline = QStringLiteral("Нет подключения к Internet.");
+
+struct Report {
+  BalloonIcon icon;
+  QString text;
+  bool operator==(const Report&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Report& r) { return os << int(r.icon) << ":" << r.text.toStdString(); }
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+void SetAge(const QString& path, qint64 ms) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addMSecs(-ms), QFileDevice::FileModificationTime));
+}
+
+class Downloads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.InstallSounds();
+    program = StartProgram(env.services);
+    form = program->form.get();
+  }
+  QString Feed(const QString& name = "1feed.xml") const { return env.Path("xml/" + name); }
+  bool Get(const QString& url, const QString& file, bool outMess = true) {
+    env.tray.balloons.clear();
+    env.sound.played.clear();
+    return form->GetInetFile(url, file, outMess);
+  }
+  std::vector<Report> Reports() const {
+    std::vector<Report> out;
+    for (const ShownBalloon& b : env.tray.balloons) {
+      EXPECT_EQ(b.title, QStringLiteral("Обновление"));
+      out.push_back({b.icon, b.text});
+    }
+    return out;
+  }
+  QStringList Sounds() const {
+    QStringList out;
+    for (const auto& p : env.sound.played) out << QFileInfo(p.file).fileName();
+    return out;
+  }
+  QStringList FeedFolder() const { return QDir(env.Path("xml")).entryList(QDir::Files); }
+
+  FakeEnvironment env;
+  std::unique_ptr<Program> program;
+  TForm1* form = nullptr;
+  HttpTestServer server;
+};
+
+Report Info(const QString& url, const QString& text) { return {BalloonIcon::Information, url + u'\r' + text}; }
+Report Warn(const QString& url, const QString& text) { return {BalloonIcon::Warning, url + u'\r' + text}; }
+Report Err(const QString& url, const QString& text) { return {BalloonIcon::Error, url + u'\r' + text}; }
+
+}  // namespace
+
+TEST_F(Downloads, ASavedFeedIsStoredByteForByteAndReported) {
+  const QByteArray body("<?xml version=\"1.0\" encoding=\"windows-1251\"?><rss>\xcf\xf0\xe8\x00\xff</rss>", 71);
+  TestResponse response = TestResponse::Body(body);
+  response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc")));
+  server.Route("/feed.xml", response);
+  const QString url = server.Url("/feed.xml");
+
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), body);
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Info(url, kDone)}));
+  EXPECT_EQ(Sounds(), QStringList{"update.wav"});
+  EXPECT_TRUE(env.sound.played[0].synchronous);
+
+  // Fetched again (the window is ignored once the copy is stale): no cookie goes back.
+  SetAge(Feed(), 31 * 60000);
+  EXPECT_TRUE(Get(url, Feed()));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  for (const RecordedRequest& r : requests) {
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.headers.value("user-agent"), "Quorvane");
+    EXPECT_EQ(r.headers.value("accept"), "*/*");
+    EXPECT_FALSE(r.headers.contains("cookie"));
+  }
+  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml", "null.txt"}));
+}
+
+TEST_F(Downloads, EveryFailedTransferKeepsTheLastGoodCopy) {
+  form->Downloader().limits.stallTimeoutMs = 300;
+  form->Downloader().limits.maxBytes = 4096;
+  TestResponse cut = TestResponse::Body(QByteArray(5000, 'x'));
+  cut.mode = TestResponse::Mode::CutShort;
+  cut.partial = 1000;
+  cut.body.resize(3000);
+  TestResponse stall = TestResponse::Body(QByteArray(3000, 'y'));
+  stall.mode = TestResponse::Mode::Stall;
+  stall.partial = 100;
+  server.Route("/404", TestResponse::Body("<html>gone</html>", 404));
+  server.Route("/500", TestResponse::Body("oops", 500));
+  server.Route("/cut", cut);
+  server.Route("/stall", stall);
+  server.Route("/big", TestResponse::Body(QByteArray(5000, 'z')));
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString refused = QStringLiteral("http://127.0.0.1:%1/feed").arg(closed.serverPort());
+  closed.close();
+
+  const QStringList urls = {server.Url("/404"), server.Url("/500"), server.Url("/cut"),
+                            server.Url("/stall"), server.Url("/big"), refused,
+                            "ftp://127.0.0.1/feed.xml", "file:///etc/passwd"};
+  for (const QString& url : urls) {
+    SCOPED_TRACE(url.toStdString());
+    for (bool hadCopy : {true, false}) {
+      QFile::remove(Feed());
+      if (hadCopy) {
+        WriteBytes(Feed(), "last good copy");
+        SetAge(Feed(), 40 * 60000);
+      }
+      EXPECT_EQ(Get(url, Feed()), hadCopy);
+      EXPECT_EQ(ReadBytes(Feed()), hadCopy ? QByteArray("last good copy") : QByteArray("<missing>"));
+      const QString shown = UrlForMessages(url);
+      EXPECT_EQ(Reports(),
+                (std::vector<Report>{Info(url, kUpdating), Err(shown, kNoConnect), Err(shown, kNotFetched)}));
+      EXPECT_EQ(Sounds(), QStringList{"warning.wav"});
+      const QStringList expected = hadCopy ? QStringList{"1feed.xml", "null.txt"} : QStringList{"null.txt"};
+      EXPECT_EQ(FeedFolder(), expected);
+    }
+  }
+}
+
+TEST_F(Downloads, AFileThatCannotBeWrittenIsASaveFailure) {
+  server.Route("/feed.xml", TestResponse::Body(QByteArray(100000, 'n')));
+  const QString url = server.Url("/feed.xml");
+
+  // No folder for the file.
+  const QString nowhere = env.Path("gone/1feed.xml");
+  EXPECT_FALSE(Get(url, nowhere));
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Err(url, kNoSave), Err(url, kNotFetched)}));
+  EXPECT_EQ(Sounds(), QStringList{"warning.wav"});
+
+  // A disk that fills up half-way keeps the old copy.
+  WriteBytes(Feed(), "last good copy");
+  SetAge(Feed(), 40 * 60000);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool result = Get(url, Feed());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("last good copy"));
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Err(url, kNoSave), Err(url, kNotFetched)}));
+  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml", "null.txt"}));
+}
+
+TEST_F(Downloads, AnEmptyBodyIsAnEmptyCopy) {
+  server.Route("/empty", TestResponse::Body(QByteArray()));
+  WriteBytes(Feed(), "old");
+  SetAge(Feed(), 40 * 60000);
+  EXPECT_TRUE(Get(server.Url("/empty"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray());
+}
+
+TEST_F(Downloads, FreshCopiesAreNotFetched) {
+  server.Route("/feed.xml", TestResponse::Body("new"));
+  server.Route("/_qv_advertising/advertising_show.php", TestResponse::Body("news"));
+  const QString url = server.Url("/feed.xml");
+  const qint64 minute = 60000;
+
+  WriteBytes(Feed(), "old");
+  SetAge(Feed(), 10 * minute);
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(Sounds().isEmpty());
+
+  // Exactly as old as the window: still fresh.
+  env.clock.fixed = GetFileDateTime(Feed()).addMSecs(30 * minute);
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_TRUE(server.Requests().empty());
+  env.clock.fixed = GetFileDateTime(Feed()).addMSecs(30 * minute + 1);
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_EQ(server.Requests().size(), 1u);
+  env.clock.fixed = {};
+
+  // The window follows the option; a list without a choice means 30 minutes.
+  SetAge(Feed(), 3 * minute);
+  form->FormSetting->CBTimeOut->setCurrentIndex(0);  // 1 minute
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_EQ(server.Requests().size(), 2u);
+  SetAge(Feed(), 29 * minute);
+  form->FormSetting->CBTimeOut->setCurrentIndex(-1);
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_TRUE(env.boxes.errors.isEmpty());
+
+  // The news page is never fresh.
+  const QString news = env.Path("html/worldqv.html");
+  WriteBytes(news, "old news");
+  EXPECT_TRUE(Get(server.Url("/_qv_advertising/advertising_show.php"), news, false));
+  EXPECT_EQ(ReadBytes(news), QByteArray("news"));
+}
+
+TEST_F(Downloads, FeedsSharingAFileDoNotShareFreshness) {
+  server.Route("/a/rss", TestResponse::Body("A"));
+  server.Route("/b/rss", TestResponse::Body("B"));
+  const QString file = Feed("1rss");
+  EXPECT_TRUE(Get(server.Url("/a/rss"), file));
+  EXPECT_TRUE(Get(server.Url("/b/rss"), file));
+  EXPECT_EQ(ReadBytes(file), QByteArray("B"));
+  EXPECT_TRUE(Get(server.Url("/b/rss"), file));  // its own copy is fresh
+  EXPECT_TRUE(Get(server.Url("/a/rss"), file));
+  EXPECT_EQ(ReadBytes(file), QByteArray("A"));
+  EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+TEST_F(Downloads, AddressRule) {
+  server.Route("/feed.xml", TestResponse::Body("plain"));
+  const QString bare = QStringLiteral("127.0.0.1:%1/feed.xml").arg(server.Port());
+  EXPECT_TRUE(Get(bare, Feed()));
+  EXPECT_EQ(Reports().back(), Info("http://" + bare, kDone));
+
+  const struct {
+    const char* given;
+    const char* fetched;
+  } rule[] = {{"host/feed.xml", "http://host/feed.xml"},
+              {"HTTP://HOST/X", "http://host/X"},
+              {"https://host/x", "https://host/x"},
+              {"localhost:8080/rss", "http://localhost:8080/rss"},
+              {"  http://h/a b  ", "http://h/a%20b"}};
+  for (const auto& r : rule) {
+    const auto url = FetchableUrl(QString::fromUtf8(r.given));
+    ASSERT_TRUE(url.has_value()) << r.given;
+    EXPECT_EQ(url->toString(QUrl::FullyEncoded), QString::fromUtf8(r.fetched)) << r.given;
+  }
+  for (const char* refused : {"ftp://host/x", "javascript:alert(1)", "file:///etc/passwd", "", "mailto:a@b"})
+    EXPECT_FALSE(FetchableUrl(QString::fromUtf8(refused)).has_value()) << refused;
+}
+
+TEST_F(Downloads, HttpsAndRedirects) {
+  HttpTestServer::TrustTestCertificate();
+  HttpTestServer secure(/*tls=*/true);
+  secure.Route("/feed.xml", TestResponse::Body("secure"));
+  secure.Route("/down", TestResponse::Redirect(server.Url("/feed.xml")));
+  server.Route("/feed.xml", TestResponse::Body("plain"));
+  server.Route("/moved", TestResponse::Redirect(server.Url("/feed.xml"), 301));
+  server.Route("/up", TestResponse::Redirect(secure.Url("/feed.xml")));
+
+  EXPECT_TRUE(Get(secure.Url("/feed.xml"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("secure"));
+
+  QFile::remove(Feed());
+  EXPECT_TRUE(Get(server.Url("/moved"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("plain"));
+
+  QFile::remove(Feed());
+  EXPECT_TRUE(Get(server.Url("/up"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("secure"));
+
+  // Never from https down to http.
+  QFile::remove(Feed());
+  EXPECT_FALSE(Get(secure.Url("/down"), Feed()));
+  EXPECT_EQ(Reports()[1], Err(secure.Url("/down"), kNoConnect));
+}
+
+TEST_F(Downloads, WithoutAConnection) {
+  env.connection.connected = false;
+  const QString url = server.Url("/feed.xml");
+  WriteBytes(Feed(), "copy");
+  SetAge(Feed(), 40 * 60000);
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Warn(url, kOffline)}));
+  EXPECT_TRUE(Sounds().isEmpty());
+  EXPECT_FALSE(Get(url, Feed(), /*outMess=*/false));
+  EXPECT_TRUE(Reports().empty());
+
+  QFile::remove(Feed());
+  EXPECT_FALSE(Get(url, Feed()));
+  EXPECT_FALSE(Get(url, Feed(), false));
+  EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(Downloads, QuietCallsAndPasswords) {
+  server.Route("/feed.xml", TestResponse::Body("x"));
+  EXPECT_TRUE(Get(server.Url("/feed.xml"), Feed(), /*outMess=*/false));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(Sounds().isEmpty());
+
+  const QString secret = QStringLiteral("http://reader:s3cret@127.0.0.1:%1/feed.xml").arg(server.Port());
+  QFile::remove(Feed());
+  EXPECT_TRUE(Get(secret, Feed()));
+  ASSERT_FALSE(Reports().empty());
+  for (const Report& r : Reports()) EXPECT_FALSE(r.text.contains("s3cret")) << r;
+  EXPECT_FALSE(form->StatusBar1->currentMessage().contains("s3cret"));
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QUrl>
+
+#include "feeds/current_feed.h"
+#include "feeds/site_list.h"
+#include "platform/ansi_text.h"
+#include "settings/form_setting.h"
+#include "support/fakes.h"
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class SiteListFile : public ::testing::Test {
+ protected:
+  QString IniPath() const { return env.Path("qvs.ini"); }
+  void Store(const QString& text) {
+    QFile f(IniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ansi::Encode(text));
+  }
+  QString Stored() const { return ansi::Decode(ReadBytes(IniPath())); }
+  std::unique_ptr<TFormSetting> Load() { return std::make_unique<TFormSetting>(env.services); }
+  static QStringList Titles(const TFormSetting& f) {
+    QStringList out;
+    for (const SiteEntry& s : f.Sites()) out << s.title;
+    return out;
+  }
+  static void AddSite(TFormSetting& f, const QString& title, std::initializer_list<std::pair<QString, QString>> feeds) {
+    auto data = std::make_shared<TRSSItemData>();
+    for (const auto& [name, url] : feeds) data->Append(name, url);
+    f.CBSites->addItem(title, QVariant::fromValue(data));
+  }
+
+  FakeEnvironment env;
+};
+
+}  // namespace
+
+TEST_F(SiteListFile, FirstRunCreatesTheArchiveSite) {
+  auto form = Load();
+  EXPECT_EQ(Titles(*form), QStringList{"Архив"});
+  EXPECT_EQ(form->CBSites->currentIndex(), 0);
+  const auto archive = form->SiteRecord(0);
+  ASSERT_TRUE(archive);
+  EXPECT_EQ(archive->Name, QStringList{"Архив сообщений"});
+  EXPECT_EQ(archive->URL, QStringList{"qv_arhive.xml"});
+  EXPECT_EQ(ReadBytes(IniPath()),
+            QByteArray("[item_0]\r\ntitle=\xc0\xf0\xf5\xe8\xe2\r\n"
+                       "00_name=\xc0\xf0\xf5\xe8\xe2 \xf1\xee\xee\xe1\xf9\xe5\xed\xe8\xe9\r\n00_url=qv_arhive.xml\r\n"));
+}
+
+TEST_F(SiteListFile, AMissingArchiveSiteIsInsertedAndEverySiteMovesUp) {
+  Store("[item_0]\r\ntitle=Новости\r\n00_name=Все\r\n00_url=http://n.example/rss\r\n");
+  auto form = Load();
+  EXPECT_EQ(Titles(*form), (QStringList{"Архив", "Новости"}));
+  EXPECT_EQ(Stored(),
+            "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+            "[item_1]\r\ntitle=Новости\r\n10_name=Все\r\n10_url=http://n.example/rss\r\n");
+}
+
+TEST_F(SiteListFile, GapsCloseUpAndStaleSectionsGo) {
+  Store(
+      "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+      "[item_3]\r\ntitle=Три\r\n31_name=Первая\r\n31_url=http://t.example/1\r\n"
+      "32_name=\r\n32_url=\r\n33_name=Без адреса\r\n"
+      "[item_7]\r\ntitle=Семь\r\n"
+      "[item_75]\r\ntitle=Далеко\r\n75100_name=Сотая\r\n75100_url=http://far.example/100\r\n");
+  auto form = Load();
+  EXPECT_EQ(Titles(*form), (QStringList{"Архив", "Три", "Семь", "Далеко"}));
+  EXPECT_EQ(form->SiteRecord(1)->Name, (QStringList{"Первая", "Без адреса"}));
+  EXPECT_EQ(form->SiteRecord(1)->URL, (QStringList{"http://t.example/1", ""}));
+  EXPECT_EQ(form->SiteRecord(2)->Count(), 0);
+  EXPECT_EQ(form->SiteRecord(3)->URL, QStringList{"http://far.example/100"});
+
+  form->CBSites->removeItem(3);
+  form->SaveSiteList();
+  EXPECT_EQ(Stored(),
+            "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+            "[item_1]\r\ntitle=Три\r\n10_name=Первая\r\n10_url=http://t.example/1\r\n11_name=Без адреса\r\n11_url=\r\n"
+            "[item_2]\r\ntitle=Семь\r\n");
+}
+
+TEST_F(SiteListFile, SixtySitesAndLongAddressesComeBackWhole) {
+  auto form = Load();
+  const QString longUrl = "http://long.example/" + QString(400, u'a') + "/rss";
+  for (int i = 1; i < 60; ++i) {
+    if (i == 1) {
+      AddSite(*form, "Сайт 1", {{"Лента 0", "http://s1.example/0"}, {"Лента 1", longUrl}});
+    } else {
+      AddSite(*form, QStringLiteral("Сайт %1").arg(i), {{"Лента", QStringLiteral("http://s%1.example/rss").arg(i)}});
+    }
+  }
+  auto one = form->SiteRecord(1);
+  for (int k = 2; k <= 12; ++k) one->Append(QStringLiteral("Лента %1").arg(k), QStringLiteral("http://s1.example/%1").arg(k));
+  form->SaveSiteList();
+
+  const QString text = Stored();
+  EXPECT_TRUE(text.contains("[item_11]\r\ntitle=Сайт 11\r\n110_name=Лента\r\n"));  // site 11, feed 0
+  EXPECT_TRUE(text.contains("\r\n110_name=Лента 10\r\n110_url=http://s1.example/10\r\n"));  // site 1, feed 10
+  EXPECT_TRUE(text.contains("[item_59]"));
+
+  auto again = Load();
+  ASSERT_EQ(again->CBSites->count(), 60);
+  EXPECT_EQ(again->CBSites->itemText(59), QStringLiteral("Сайт 59"));
+  EXPECT_EQ(again->SiteRecord(1)->URL[1], longUrl);
+  EXPECT_EQ(again->SiteRecord(1)->Count(), 13);
+  EXPECT_EQ(again->SiteRecord(1)->Name[10], QStringLiteral("Лента 10"));
+  EXPECT_EQ(again->SiteRecord(11)->URL, QStringList{"http://s11.example/rss"});
+}
+
+TEST_F(SiteListFile, CharactersOutsideTheCodePage) {
+  auto form = Load();
+  AddSite(*form, "Site 日本", {{"Feed 日", "http://例え.example/路?q=ü日"}});
+  form->SaveSiteList();
+  auto again = Load();
+  EXPECT_EQ(again->CBSites->itemText(1), QStringLiteral("Site ??"));
+  EXPECT_EQ(again->SiteRecord(1)->Name[0], QStringLiteral("Feed ?"));
+  const QString url = again->SiteRecord(1)->URL[0];
+  EXPECT_EQ(url, QStringLiteral("http://%E4%BE%8B%E3%81%88.example/%E8%B7%AF?q=%C3%BC%E6%97%A5"));
+  EXPECT_EQ(QUrl::fromPercentEncoding(url.toUtf8()), QStringLiteral("http://例え.example/路?q=ü日"));
+}
+
+TEST(DeleteRSSItemData, RemovesAnyFeedInRange) {
+  const struct {
+    int k;
+    QStringList left;
+  } cases[] = {{0, {"b", "c"}}, {1, {"a", "c"}}, {2, {"a", "b"}}, {3, {"a", "b", "c"}}, {-1, {"a", "b", "c"}}};
+  for (const auto& c : cases) {
+    TRSSItemData record;
+    for (const char* n : {"a", "b", "c"}) record.Append(n, QStringLiteral("http://x/") + n);
+    DeleteRSSItemData(record, c.k);
+    EXPECT_EQ(record.Name, c.left) << c.k;
+    EXPECT_EQ(record.URL.size(), c.left.size());
+    if (!c.left.isEmpty()) {
+      EXPECT_EQ(record.URL[0], "http://x/" + c.left[0]);
+    }
+  }
+  TRSSItemData empty;
+  DeleteRSSItemData(empty, 0);
+  EXPECT_EQ(empty.Count(), 0);
+}
+
+TEST(CurrentFeed, UrlAndFileRules) {
+  TRSSItemData record;
+  record.Append("a", "http://host/rss/projects.xml");
+  record.Append("b", "");
+  EXPECT_EQ(CurrentFeedUrl(2, &record, 0), QStringLiteral("http://host/rss/projects.xml"));
+  EXPECT_EQ(CurrentFeedUrl(2, &record, 1), std::nullopt);
+  EXPECT_EQ(CurrentFeedUrl(2, &record, 2), std::nullopt);
+  EXPECT_EQ(CurrentFeedUrl(2, &record, std::nullopt), std::nullopt);
+  EXPECT_EQ(CurrentFeedUrl(-1, &record, 0), std::nullopt);
+  EXPECT_EQ(CurrentFeedUrl(2, nullptr, 0), std::nullopt);
+
+  const struct {
+    int tab;
+    const char* url;
+    const char* file;
+  } files[] = {{2, "http://host/rss/projects.xml", "/p/xml/2projects.xml"},
+               {0, "qv_arhive.xml", "/p/xml/0qv_arhive.xml"},
+               {3, "http://host/dir/", "/p/xml/3"},
+               {2, "http://host/rss.php?cat=5", "/p/xml/2rss.php?cat=5"},
+               {4, "c:\\feeds\\local.xml", "/p/xml/4local.xml"},
+               {5, "host:8080", "/p/xml/58080"}};
+  for (const auto& f : files) EXPECT_EQ(FeedFileName("/p", f.tab, f.url), QString::fromUtf8(f.file)) << f.url;
+}

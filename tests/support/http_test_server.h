@@ -1,0 +1,61 @@
+#pragma once
+// A small HTTP (or HTTPS) server on 127.0.0.1 for the download tests. It runs on its own
+// thread, answers each path with a fixed response, and records every request it gets.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPair>
+#include <QString>
+#include <memory>
+#include <vector>
+
+struct TestResponse {
+  enum class Mode {
+    Whole,     // the full body, then the connection closes
+    CutShort,  // announces the full length, sends `partial` bytes, then closes
+    Stall,     // sends `partial` bytes, then says nothing more
+  };
+  int status = 200;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  Mode mode = Mode::Whole;
+  qsizetype partial = 0;
+
+  static TestResponse Body(QByteArray body, int status = 200);
+  static TestResponse Redirect(const QString& location, int status = 302);
+};
+
+struct RecordedRequest {
+  QByteArray method;
+  QByteArray target;
+  QMap<QByteArray, QByteArray> headers;  // names in lower case
+};
+
+class HttpTestServer {
+ public:
+  explicit HttpTestServer(bool tls = false);
+  ~HttpTestServer();
+
+  QString Url(const QString& target) const;
+  void Route(const QString& target, TestResponse response);
+  std::vector<RecordedRequest> Requests() const;
+  int Port() const { return port_; }
+
+  // Makes the client side trust the server's test certificate.
+  static void TrustTestCertificate();
+
+  struct Shared {
+    mutable QMutex mutex;
+    QMap<QByteArray, TestResponse> routes;
+    std::vector<RecordedRequest> requests;
+  };
+
+ private:
+  class Thread;
+  std::shared_ptr<Shared> shared_;
+  std::unique_ptr<Thread> thread_;
+  bool tls_;
+  int port_ = 0;
+};

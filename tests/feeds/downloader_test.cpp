@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStatusBar>
 #include <QTcpServer>
+#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -325,4 +326,27 @@ TEST_F(Downloads, QuietCallsAndPasswords) {
   ASSERT_FALSE(Reports().empty());
   for (const Report& r : Reports()) EXPECT_FALSE(r.text.contains("s3cret")) << r;
   EXPECT_FALSE(form->StatusBar1->currentMessage().contains("s3cret"));
+}
+
+TEST_F(Downloads, EventsRunDuringATransferButNoSecondFetchOfTheSameFile) {
+  form->Downloader().limits.stallTimeoutMs = 400;
+  TestResponse stall = TestResponse::Body(QByteArray(3000, 'y'));
+  stall.mode = TestResponse::Mode::Stall;
+  stall.partial = 10;
+  server.Route("/slow", stall);
+  WriteBytes(Feed(), "last good copy");
+  SetAge(Feed(), 40 * 60000);
+
+  std::optional<bool> nested;
+  size_t requestsDuringNested = 0;
+  QTimer::singleShot(100, form, [&] {
+    nested = form->GetInetFile(server.Url("/slow"), Feed(), true);
+    requestsDuringNested = server.Requests().size();
+  });
+  EXPECT_TRUE(Get(server.Url("/slow"), Feed()));  // fails, but the old copy stays usable
+  ASSERT_TRUE(nested.has_value());                // the timer ran during the transfer
+  EXPECT_TRUE(*nested);
+  EXPECT_EQ(requestsDuringNested, 1u);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("last good copy"));
 }

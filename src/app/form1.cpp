@@ -21,6 +21,8 @@
 #include "controls/ruv_popupmenu.h"
 #include "controls/ruv_tabset.h"
 #include "controls/ruv_xpspeedbutton.h"
+#include "archive/archive_templates.h"
+#include "controls/close_up_combo.h"
 #include "feeds/downloader.h"
 #include "platform/app_timer.h"
 #include "platform/local_files.h"
@@ -179,7 +181,9 @@ void TForm1::BuildControls() {
   ChBFiltered->setEnabled(false);
   Button3 = MakeButton(Panel3, "Button3", QStringLiteral("Удалить"), 62);
   Button2 = MakeButton(Panel3, "Button2", QStringLiteral("<Назад"), 56);
-  CBFastTransition = new QComboBox(Panel3);
+  auto* jumpList = new CloseUpComboBox(Panel3);
+  jumpList->OnCloseUp = [this] { CBFastTransitionCloseUp(); };
+  CBFastTransition = jumpList;
   CBFastTransition->setObjectName(QStringLiteral("CBFastTransition"));
   CBFastTransition->setFixedWidth(40);
   SetHint(CBFastTransition, QStringLiteral("Быстрый переход"));
@@ -266,6 +270,9 @@ void TForm1::BuildMenus() {
   // The about window arrives with the version data; until then the entry waits.
   N19->setEnabled(false);
 
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(CBFastTransition, &QComboBox::activated, this, [this] { CBFastTransitionClick(); });
   connect(N13, &QAction::triggered, this, [this] { N9Click(N13); });
   connect(N4, &QAction::triggered, this, [this] { N4Click(); });
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });
@@ -309,6 +316,10 @@ void TForm1::FormCreate() {
     }
   }
 
+  ArchiveChannelTemplate =
+      MakeArchiveChannelTemplate(QCoreApplication::applicationName(), QStringLiteral(QUORVANE_HOME_PAGE));
+  ArchiveItemTemplate = MakeArchiveItemTemplate();
+
   AppStart = true;
   RuvTabSet1Updating = false;
 
@@ -322,7 +333,7 @@ void TForm1::FormCreate() {
   CBFastTransition->setEnabled(false);
 
   const int headerPoints = Panel2->font().pointSize();
-  ChannelTitleLabel = new TURLLabel(Panel2);
+  ChannelTitleLabel = new TURLLabel(services_.urls, Panel2);
   ChannelTitleLabel->setObjectName(QStringLiteral("ChannelTitleLabel"));
   ChannelTitleLabel->setWordWrap(false);
   QFont titleFont = Panel2->font();
@@ -330,9 +341,9 @@ void TForm1::FormCreate() {
   ChannelTitleLabel->setFont(titleFont);
   Panel2->layout()->addWidget(ChannelTitleLabel);
 
-  ChannelDateLabel = new QLabel(Panel2);
+  ChannelDateLabel = new CaptionLabel(Panel2);
   ChannelDateLabel->setObjectName(QStringLiteral("ChannelDateLabel"));
-  ChannelDateLabel->setTextFormat(Qt::PlainText);
+  ChannelDateLabel->setWordWrap(false);
   QFont dateFont = Panel2->font();
   dateFont.setPointSize(RoundHalfEven(headerPoints * 0.9));
   ChannelDateLabel->setFont(dateFont);
@@ -342,7 +353,7 @@ void TForm1::FormCreate() {
   Panel2->layout()->addWidget(ChannelDateLabel);
 
   QWidget* itemArea = ScrollBox2->widget();
-  ItemView = new TRSSViewItem(itemArea);
+  ItemView = new TRSSViewItem(services_.urls, itemArea);
   QFont itemTitle = ItemView->ViRSSTitle()->font();
   itemTitle.setPointSize(RoundHalfEven(ScrollBox2->font().pointSize() * 1.2));
   ItemView->ViRSSTitle()->setFont(itemTitle);
@@ -426,6 +437,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
 }
 
 void TForm1::FormClose() {
+  ClearData();
   delete ChannelTitleLabel;
   ChannelTitleLabel = nullptr;
   delete ChannelDateLabel;

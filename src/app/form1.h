@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/sound_types.h"
+#include "reading/feed_document.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"
 
@@ -31,6 +33,8 @@ class TRuvPopupMenu;
 class TRuvTabSet;
 class TRuvXPSpeedButton;
 class TURLLabel;
+class CaptionLabel;
+struct TRSSItemData;
 
 class TForm1 : public QMainWindow {
  public:
@@ -43,7 +47,7 @@ class TForm1 : public QMainWindow {
 
   // Feed view state shared by the reading, filter and archive handlers.
   TURLLabel* ChannelTitleLabel = nullptr;
-  QLabel* ChannelDateLabel = nullptr;
+  CaptionLabel* ChannelDateLabel = nullptr;
   TRSSViewItem* ItemView = nullptr;
   QString ArchiveChannelTemplate;
   QString ArchiveItemTemplate;
@@ -78,6 +82,7 @@ class TForm1 : public QMainWindow {
   AppTimer* TimerAdvertisingShow;
   AppTimer* TimerHideBallon;
   TrayIcon TrayIcon1;
+  FeedDocument XMLDocument1;
 
   // Main menu.
   QMenu* N1;
@@ -140,6 +145,25 @@ class TForm1 : public QMainWindow {
   bool MyCheckInetConnect();
   FeedDownloader& Downloader() { return *downloader_; }
 
+  // Reading the shown feed.
+  struct CurrentFeedInfo {
+    int tab = -1;
+    std::optional<int> category;  // index of the checked "Категория" entry
+    std::shared_ptr<TRSSItemData> record;
+    std::optional<QString> url;
+  };
+  CurrentFeedInfo CurrentFeed() const;
+  void LoadXmlFileGetTitle();
+  void ClearData();
+  void LoadXmlFileGetItem(int ItemIndex);
+  int FindXmlFileIndexItem(const QString& Link);
+  void Button1Click();
+  void Button2Click();
+  void CBFastTransitionClick();
+  void CBFastTransitionCloseUp();
+  bool ApplyFilter(const QString& str) const;
+  bool ApplyFilterWords(const QString& str) const;
+
   // The general error box: errors that reach a handler end here, never in Qt's loop.
   void ShowGeneralError(const QString& text);
 
@@ -157,6 +181,11 @@ class TForm1 : public QMainWindow {
   void UpdateAdvertisingTimer();
   bool OptionChecked(QCheckBox* TFormSetting::*option) const;
   void WindowMovedByUser();
+  bool FilterActive() const;
+  bool FilterOrMode() const;
+  void ShowItem(const FeedNode& node, const QString& title, const QString& link, const QString& description,
+                int index, bool& found);
+  void FillJumpList(int count);
 
   Services services_;
   bool destroying_ = false;

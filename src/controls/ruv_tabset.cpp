@@ -13,6 +13,7 @@ TRuvTabSet::TRuvTabSet(QWidget* parent) : QWidget(parent), tabs_(new QTabBar(thi
   layout->setSpacing(0);
   layout->addWidget(tabs_);
   layout->addWidget(page_, 1);
+  setFocusProxy(tabs_);
 }
 
 int TRuvTabSet::TabIndex() const { return tabs_->currentIndex(); }
@@ -27,6 +28,10 @@ int TRuvTabSet::TabCount() const { return tabs_->count(); }
 int TRuvTabSet::AddTab(const QString& caption) { return tabs_->addTab(caption); }
 
 QString TRuvTabSet::TabCaption(int index) const { return tabs_->tabText(index); }
+
+QVariant TRuvTabSet::TabData(int index) const { return tabs_->tabData(index); }
+
+void TRuvTabSet::SetTabData(int index, const QVariant& data) { tabs_->setTabData(index, data); }
 
 void TRuvTabSet::SetHotTrack(bool on) {
   if (hotTrack_ == on) return;

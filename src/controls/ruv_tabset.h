@@ -16,6 +16,9 @@ class TRuvTabSet : public QWidget {
   int TabCount() const;
   int AddTab(const QString& caption);
   QString TabCaption(int index) const;
+  // The object a tab carries (the site record of a site tab).
+  QVariant TabData(int index) const;
+  void SetTabData(int index, const QVariant& data);
 
   bool HotTrack() const { return hotTrack_; }
   void SetHotTrack(bool on);

@@ -1,38 +1,53 @@
 #include "reading/rss_view_item.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "reading/url_label.h"
 
-TRSSViewItem::TRSSViewItem(QWidget* parent)
+TRSSViewItem::TRSSViewItem(UrlOpener* opener, QWidget* parent)
     : QFrame(parent),
-      FViRSSTitle(new TURLLabel(this)),
-      FViRSSPubDate(new QLabel(this)),
-      FViRSSCategory(new QLabel(this)),
+      FViRSSTitle(new TURLLabel(opener, this)),
+      FViRSSPubDate(new CaptionLabel(this)),
+      FViRSSCategory(new CaptionLabel(this)),
       FViRSSDescription(new QPlainTextEdit(this)),
-      FViRSSComments(new TURLLabel(this)) {
+      FViRSSComments(new TURLLabel(opener, this)) {
   setObjectName(QStringLiteral("ItemView"));
-  for (QLabel* label : {FViRSSPubDate, FViRSSCategory}) {
-    label->setTextFormat(Qt::PlainText);
+  setFrameShape(QFrame::NoFrame);
+  FViRSSTitle->setObjectName(QStringLiteral("ViRSSTitle"));
+  FViRSSTitle->SetURLFontColor(Qt::blue);
+  for (CaptionLabel* label : {static_cast<CaptionLabel*>(FViRSSPubDate), FViRSSCategory}) {
     QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x6A, 0x6A, 0x6A));
+    grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
     label->setPalette(grey);
   }
-  FViRSSCategory->hide();
-  FViRSSComments->setText(QStringLiteral("Комментарии"));
-  FViRSSComments->hide();
+  FViRSSPubDate->setObjectName(QStringLiteral("ViRSSPubDate"));
+  FViRSSCategory->setObjectName(QStringLiteral("ViRSSCategory"));
+  FViRSSComments->setObjectName(QStringLiteral("ViRSSComments"));
+  FViRSSDescription->setObjectName(QStringLiteral("ViRSSDescription"));
   FViRSSDescription->setReadOnly(true);
   FViRSSDescription->setFrameShape(QFrame::NoFrame);
   FViRSSDescription->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  FViRSSDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FViRSSDescription->setBackgroundRole(QPalette::Base);
+  FViRSSDescription->document()->setDocumentMargin(0);
+
+  FViRSSPubDate->SetCaption(QStringLiteral("FViRSSPubDate"));
+  FViRSSCategory->SetCaption(QStringLiteral("FViRSSCategory"));
+  SetDescription(QStringLiteral("FViRSSDescription"));
+  FViRSSComments->SetCaption(QStringLiteral("FViRSSComments"));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
+  layout->setSpacing(0);
   layout->addWidget(FViRSSTitle);
   layout->addWidget(FViRSSPubDate);
   layout->addWidget(FViRSSCategory);
   layout->addWidget(FViRSSComments);
   layout->addWidget(FViRSSDescription, 1);
+}
+
+void TRSSViewItem::SetDescription(const QString& text) {
+  description_ = text;
+  FViRSSDescription->setPlainText(text);
 }

@@ -1,26 +1,33 @@
 #pragma once
-// One feed item: title link, date, category, comments link and the description.
+// One feed item: title link, date, category and comments link stacked at the top, the
+// description filling the rest.
 
 #include <QFrame>
 
-class QLabel;
+class CaptionLabel;
 class QPlainTextEdit;
 class TURLLabel;
+class UrlOpener;
 
 class TRSSViewItem : public QFrame {
  public:
-  explicit TRSSViewItem(QWidget* parent = nullptr);
+  explicit TRSSViewItem(UrlOpener* opener, QWidget* parent = nullptr);
 
   TURLLabel* ViRSSTitle() const { return FViRSSTitle; }
-  QLabel* ViRSSPubDate() const { return FViRSSPubDate; }
-  QLabel* ViRSSCategory() const { return FViRSSCategory; }
+  CaptionLabel* ViRSSPubDate() const { return FViRSSPubDate; }
+  CaptionLabel* ViRSSCategory() const { return FViRSSCategory; }
   QPlainTextEdit* ViRSSDescription() const { return FViRSSDescription; }
   TURLLabel* ViRSSComments() const { return FViRSSComments; }
 
+  // The description exactly as it was set (the memo itself normalises line ends).
+  const QString& Description() const { return description_; }
+  void SetDescription(const QString& text);
+
  private:
   TURLLabel* FViRSSTitle;
-  QLabel* FViRSSPubDate;
-  QLabel* FViRSSCategory;
+  CaptionLabel* FViRSSPubDate;
+  CaptionLabel* FViRSSCategory;
   QPlainTextEdit* FViRSSDescription;
   TURLLabel* FViRSSComments;
+  QString description_;
 };

@@ -1,0 +1,74 @@
+#pragma once
+// A feed file as the readers see it: parsed by libxml2 without network access, without
+// loading a DTD and without expanding entities, so a feed can reach nothing but itself.
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+// The file is not well-formed XML; Message() is the parser's own text.
+class FeedParseError : public std::runtime_error {
+ public:
+  explicit FeedParseError(const QString& message);
+  const QString& Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// Any other failure to open the document.
+class FeedDocumentError : public std::runtime_error {
+ public:
+  explicit FeedDocumentError(const QString& message);
+  const QString& Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// A node of an active document, or no node at all: a missing child reads as empty.
+class FeedNode {
+ public:
+  FeedNode() = default;
+  explicit FeedNode(_xmlNode* node) : node_(node) {}
+
+  bool IsNull() const { return node_ == nullptr; }
+  // "item", or with its prefix as written: "dc:date".
+  QString Name() const;
+  bool IsElementNamed(const char* name) const;
+  // Child nodes in order; text made of white space only is no node, as in the old model.
+  std::vector<FeedNode> ChildNodes() const;
+  bool HasChildNodes() const;
+  // The first child element of that name; a null node when there is none.
+  FeedNode ChildElement(const char* name) const;
+  // The text and character data inside the element, joined; empty for a null node.
+  QString Text() const;
+
+ private:
+  _xmlNode* node_ = nullptr;
+};
+
+class FeedDocument {
+ public:
+  FeedDocument();
+  ~FeedDocument();
+  FeedDocument(const FeedDocument&) = delete;
+  FeedDocument& operator=(const FeedDocument&) = delete;
+
+  const QString& FileName() const { return fileName_; }
+  void SetFileName(const QString& fileName) { fileName_ = fileName; }
+
+  // Reads and parses the named file. Raises FeedParseError or FeedDocumentError.
+  void Activate();
+  void Deactivate();
+  bool Active() const { return doc_ != nullptr; }
+  FeedNode Root() const;
+
+ private:
+  QString fileName_;
+  _xmlDoc* doc_ = nullptr;
+};

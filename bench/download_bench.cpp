@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QProcess>
 #include <cstdlib>
-#include <map>
 
 #include "app/form1.h"
 #include "app/program.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -59,20 +59,6 @@ void BM_Curl(benchmark::State& state) {
 BENCHMARK(BM_GetInetFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // Names carry suffixes such as "/real_time"; keep the function's name.
-    for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -81,10 +67,7 @@ int main(int argc, char* argv[]) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_GetInetFile");
-  const auto curl = reporter.times.find("BM_Curl");
-  if (ours != reporter.times.end() && curl != reporter.times.end() && curl->second > 0)
-    std::printf("GetInetFile / curl time ratio: %.2f\n", ours->second / curl->second);
+  reporter.PrintRatio("BM_GetInetFile", "BM_Curl", "GetInetFile / curl time ratio");
   benchmark::Shutdown();
   fixture.reset();
   return 0;

@@ -125,6 +125,12 @@ void FeedDocument::Activate() {
     throw FeedParseError(message);
   }
   xmlFreeParserCtxt(ctxt);
+  // Entities are where external files and expansion bombs come in; feeds have no use for
+  // them, and the old document model refused documents with a DTD altogether.
+  if (doc_->intSubset && (doc_->intSubset->entities || doc_->intSubset->pentities)) {
+    Deactivate();
+    throw FeedParseError(QStringLiteral("документ объявляет сущности (ENTITY), такие документы не читаются"));
+  }
   if (!xmlDocGetRootElement(doc_)) {
     Deactivate();
     throw FeedParseError(QStringLiteral("документ пуст"));

@@ -1,0 +1,107 @@
+// One navigation step to the last item of a 1,000-item feed, against a bare libxml2 parse
+// of the same file.
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <cstdlib>
+#include <libxml/parser.h>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "controls/ruv_tabset.h"
+#include "feeds/current_feed.h"
+#include "feeds/site_list.h"
+#include "ratio_reporter.h"
+#include "support/fakes.h"
+
+namespace {
+
+constexpr int kItems = 1000;
+
+struct Fixture {
+  Fixture() {
+    program = StartProgram(env.services);
+    TForm1& form = *program->form;
+    auto record = std::make_shared<TRSSItemData>();
+    record->Append("Лента", "http://bench.example/feed.xml");
+    const int tab = form.RuvTabSet1->AddTab("Bench");
+    form.RuvTabSet1->SetTabData(tab, QVariant::fromValue(record));
+    form.RuvTabSet1->SetTabIndex(tab);
+    QAction* category = form.N3->addAction("Лента");
+    category->setCheckable(true);
+    category->setChecked(true);
+    category->setData(0);
+
+    // About 2 MiB: items with HTML descriptions of a couple of kilobytes.
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>Bench</title>"
+                     "<link>http://bench.example/</link>";
+    const QByteArray paragraph = "<p>Текст новости с <b>разметкой</b> &amp;amp; ссылками, &quot;цитатами&quot;.</p>\n";
+    for (int i = 0; i < kItems; ++i) {
+      xml += "<item><title>Новость номер " + QByteArray::number(i) + "</title><link>http://bench.example/" +
+             QByteArray::number(i) + "</link><pubDate>Sat, 12 Dec 2026</pubDate><description><![CDATA[";
+      for (int k = 0; k < 18; ++k) xml += paragraph;
+      xml += "]]></description></item>";
+    }
+    xml += "</channel></rss>";
+    bytes = xml;
+    file = FeedFileName(env.Path(""), tab, record->URL[0]);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(xml);
+    out.close();
+    form.LoadXmlFileGetTitle();
+  }
+  FakeEnvironment env;
+  std::unique_ptr<Program> program;
+  QString file;
+  QByteArray bytes;
+};
+
+std::unique_ptr<Fixture> fixture;
+Fixture& Shared() {
+  if (!fixture) fixture = std::make_unique<Fixture>();
+  return *fixture;
+}
+
+void BM_LoadLastItem(benchmark::State& state) {
+  Fixture& f = Shared();
+  for (auto _ : state) {
+    f.program->form->CurrentItemIndex = kItems - 1;
+    f.program->form->LoadXmlFileGetItem(kItems - 1);
+  }
+  if (f.program->form->ItemCount != kItems) state.SkipWithError("the feed did not read");
+  state.counters["file_MiB"] = double(f.bytes.size()) / (1024 * 1024);
+}
+
+void BM_BareParse(benchmark::State& state) {
+  Fixture& f = Shared();
+  const QByteArray path = QFile::encodeName(f.file);
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadFile(path.constData(), nullptr, XML_PARSE_NONET);
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+}
+
+BENCHMARK(BM_LoadLastItem)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("BM_LoadLastItem", "BM_BareParse", "LoadXmlFileGetItem / bare parse time ratio");
+  benchmark::Shutdown();
+  fixture.reset();
+  return 0;
+}

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStatusBar>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "controls/ruv_tabset.h"
+#include "feeds/current_feed.h"
+#include "feeds/site_list.h"
+#include "platform/ansi_text.h"
+#include "reading/rss_view_item.h"
+#include "reading/url_label.h"
+#include "settings/form_setting.h"
+#include "support/fakes.h"
+
+namespace {
+
+struct Item {
+  QString title;
+  QString link;
+  QString description;
+  QString extra;  // further child elements, as written
+};
+
+QString Rss(const std::vector<Item>& items, const QString& channelExtra = "<lastBuildDate>Sat, 12 Dec 2026</lastBuildDate>") {
+  QString xml = "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel>"
+                "<title>Лента &amp;quot;новостей&amp;quot;</title><link>http://news.example/</link>" +
+                channelExtra;
+  for (const Item& i : items)
+    xml += "<item><title>" + i.title + "</title><link>" + i.link + "</link><description>" + i.description +
+           "</description>" + i.extra + "</item>";
+  return xml + "</channel></rss>";
+}
+
+std::vector<Item> Five() {
+  std::vector<Item> items;
+  for (int i = 1; i <= 5; ++i)
+    items.push_back({QStringLiteral("Заголовок %1").arg(i), QStringLiteral("http://news.example/%1").arg(i),
+                     QStringLiteral("Текст %1").arg(i), QStringLiteral("<pubDate>День %1</pubDate>").arg(i)});
+  return items;
+}
+
+class Reader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env.InstallSounds();
+    program = StartProgram(env.services);
+    form = program->form.get();
+    record = std::make_shared<TRSSItemData>();
+    record->Append("Лента", "http://news.example/rss/feed.xml");
+    const int tab = form->RuvTabSet1->AddTab("Новости");
+    form->RuvTabSet1->SetTabData(tab, QVariant::fromValue(record));
+    form->RuvTabSet1->SetTabIndex(tab);
+    category = form->N3->addAction("Лента");
+    category->setCheckable(true);
+    category->setChecked(true);
+    category->setData(0);
+  }
+
+  QString FeedFile() const { return FeedFileName(env.Path(""), 1, record->URL[0]); }
+  void WriteFeed(const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(FeedFile()).absolutePath());
+    QFile f(FeedFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  void Show(const QByteArray& bytes, int index = 0) {
+    WriteFeed(bytes);
+    Read(index);
+  }
+  void Read(int index = 0) {
+    env.tray.balloons.clear();
+    env.sound.played.clear();
+    form->LoadXmlFileGetTitle();
+    form->CurrentItemIndex = index;  // as every caller sets it before reading
+    form->LoadXmlFileGetItem(index);
+  }
+  QString Status() const { return form->StatusBar1->currentMessage(); }
+  QStringList Sounds() const {
+    QStringList out;
+    for (const auto& p : env.sound.played) out << QFileInfo(p.file).fileName();
+    return out;
+  }
+  QStringList JumpList() const {
+    QStringList out;
+    for (int i = 0; i < form->CBFastTransition->count(); ++i) out << form->CBFastTransition->itemText(i);
+    return out;
+  }
+  void ExpectNavigation(bool back, bool next, int jumpCount, int jumpSelected, bool jumpEnabled, bool archive) {
+    EXPECT_EQ(form->Button2->isEnabled(), back);
+    EXPECT_EQ(form->Button1->isEnabled(), next);
+    EXPECT_EQ(form->CBFastTransition->count(), jumpCount);
+    EXPECT_EQ(form->CBFastTransition->currentIndex(), jumpSelected);
+    EXPECT_EQ(form->CBFastTransition->isEnabled(), jumpEnabled);
+    EXPECT_EQ(form->Button3->isEnabled(), archive);
+  }
+  void FilterOn(const QString& words) {
+    form->EditFilter->setText(words);
+    form->ChBFiltered->setEnabled(true);
+    form->ChBFiltered->setChecked(true);
+  }
+  QString Title() const { return form->ItemView->ViRSSTitle()->Caption(); }
+
+  FakeEnvironment env;
+  std::unique_ptr<Program> program;
+  TForm1* form = nullptr;
+  std::shared_ptr<TRSSItemData> record;
+  QAction* category = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Reader, FiveItemsAndTheStepsThroughThem) {
+  Show(Rss(Five()).toUtf8());
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента &quot;новостей&quot;"));  // header is not cleaned
+  EXPECT_EQ(form->ChannelTitleLabel->URL(), QStringLiteral("http://news.example/"));
+  EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: Sat, 12 Dec 2026"));
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 1"));
+  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://news.example/1"));
+  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Текст 1"));
+  EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("День 1"));
+  EXPECT_TRUE(form->ItemView->ViRSSCategory()->isHidden());
+  EXPECT_TRUE(form->ItemView->ViRSSComments()->isHidden());
+  EXPECT_EQ(Status(), QStringLiteral(" Элемент 1 загружен. Всего элементов 5."));
+  EXPECT_TRUE(env.tray.balloons.empty());
+  EXPECT_TRUE(Sounds().isEmpty());
+  EXPECT_EQ(JumpList(), (QStringList{"1", "2", "3", "4", "5"}));
+  ExpectNavigation(false, true, 5, 0, true, true);
+  EXPECT_EQ(form->ItemCount, 5);
+
+  for (int i = 0; i < 4; ++i) form->Button1->click();
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 5"));
+  EXPECT_EQ(form->CurrentItemIndex, 4);
+  ExpectNavigation(true, false, 5, 4, true, true);
+
+  form->CBFastTransition->setCurrentIndex(2);
+  form->CBFastTransitionClick();
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 3"));
+  form->Button2->click();
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 2"));
+  ExpectNavigation(true, true, 5, 1, true, true);
+}
+
+TEST_F(Reader, OneItemAndNone) {
+  Show(Rss({Five()[0]}).toUtf8());
+  ExpectNavigation(false, false, 1, 0, false, true);
+
+  Show(Rss({}).toUtf8());
+  EXPECT_EQ(Status(), QStringLiteral(" Список пуст."));
+  ASSERT_EQ(env.tray.balloons.size(), 1u);
+  EXPECT_EQ(env.tray.balloons[0].icon, BalloonIcon::Information);
+  EXPECT_EQ(Sounds(), QStringList{"itemempty.wav"});
+  ExpectNavigation(false, false, 0, -1, false, false);
+}
+
+TEST_F(Reader, FilterPassingTwoOfFive) {
+  auto items = Five();
+  items[1].description = "про Qt и Linux";
+  items[3].title = "QT снова";
+  WriteFeed(Rss(items).toUtf8());
+  FilterOn("qt");
+  Read(1);
+  EXPECT_EQ(Title(), QStringLiteral("QT снова"));
+  EXPECT_EQ(Status(), QStringLiteral(" Элемент 2 загружен. Всего элементов 2."));
+  EXPECT_EQ(Sounds(), QStringList{"itemok.wav"});
+  EXPECT_FALSE(env.sound.played[0].synchronous);
+
+  Read(3);
+  EXPECT_EQ(Status(), QStringLiteral(" Элемент не найден. Всего элементов 5."));
+  EXPECT_EQ(Sounds(), QStringList{"itemfail.wav"});
+  EXPECT_EQ(Title(), QString());
+  EXPECT_EQ(JumpList(), (QStringList{"1", "2"}));
+  EXPECT_EQ(form->CBFastTransition->currentIndex(), -1);
+
+  // The search by link counts passing items only.
+  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/4"), 1);
+  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/3"), -1);
+  form->ChBFiltered->setChecked(false);
+  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/3"), 2);
+  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/3 "), -1);
+
+  // With the box cleared no sound, and every item passes.
+  Read(4);
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 5"));
+  EXPECT_TRUE(Sounds().isEmpty());
+}
+
+TEST_F(Reader, FilterWordsAcrossTheThreeTexts) {
+  auto items = Five();
+  items[0].title = "Qt";
+  items[0].description = "Linux";  // the words spread over two texts
+  items[2].description = "Qt for Linux";
+  WriteFeed(Rss(items).toUtf8());
+  FilterOn("qt linux");
+  Read(0);
+  EXPECT_EQ(form->ItemCount, 1);
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 3"));
+  form->FormSetting->CBFilterAssociation->setCurrentIndex(1);  // ИЛИ
+  Read(0);
+  EXPECT_EQ(form->ItemCount, 2);
+}
+
+TEST_F(Reader, OptionalItemFields) {
+  std::vector<Item> items = {
+      {"Без даты", "http://x/1", "d", "<dc:date>2026-12-12T10:00:00Z</dc:date><category></category><comments/>"},
+      {"Полный", "http://x/2", "d",
+       "<pubDate>Sat, 12 Dec</pubDate><dc:date>ignored</dc:date><category>Наука</category>"
+       "<comments>http://x/2#c</comments>"},
+  };
+  Show(Rss(items).toUtf8());
+  EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("2026-12-12T10:00:00Z"));
+  EXPECT_TRUE(form->ItemView->ViRSSCategory()->isHidden());
+  EXPECT_TRUE(form->ItemView->ViRSSComments()->isHidden());
+
+  form->Button1->click();
+  EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("Sat, 12 Dec"));
+  EXPECT_EQ(form->ItemView->ViRSSCategory()->Caption(), QStringLiteral("Наука"));
+  EXPECT_FALSE(form->ItemView->ViRSSCategory()->isHidden());
+  EXPECT_EQ(form->ItemView->ViRSSComments()->Caption(), QStringLiteral("Комментарии"));
+  EXPECT_EQ(form->ItemView->ViRSSComments()->URL(), QStringLiteral("http://x/2#c"));
+}
+
+TEST_F(Reader, EncodingsAndMixedContent) {
+  const QString cyr = QStringLiteral("Привет, мир");
+  Show("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + ansi::Encode(Rss({{cyr, "http://x/1", cyr, ""}})));
+  EXPECT_EQ(Title(), cyr);
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента &quot;новостей&quot;"));
+
+  Show(Rss({{cyr, "http://x/1", "", ""}}).toUtf8());  // no declaration: UTF-8
+  EXPECT_EQ(Title(), cyr);
+
+  Show(Rss({{"t", "http://x/1", "Начало <![CDATA[<b>жирно</b> &amp;]]> <!-- note --> конец <em>курсив</em>", ""}})
+           .toUtf8());
+  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Начало жирно & конец курсив"));
+  EXPECT_EQ(Title(), QStringLiteral("t"));
+}
+
+TEST_F(Reader, HeaderEdgeCases) {
+  Show(Rss(Five(), "").toUtf8());
+  EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: неизвестно"));
+
+  // Atom: no channel, so an empty header and no items.
+  Show("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Atom</title><entry><title>e</title></entry></feed>");
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
+  EXPECT_EQ(form->ChannelTitleLabel->URL(), QString());
+  EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: неизвестно"));
+  EXPECT_EQ(Status(), QStringLiteral(" Список пуст."));
+
+  // A root without children leaves the header as it was.
+  Show(Rss(Five()).toUtf8());
+  WriteFeed("<rss>\n  </rss>");
+  form->LoadXmlFileGetTitle();
+  EXPECT_EQ(Status(), QStringLiteral(" Файл загружен."));
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента &quot;новостей&quot;"));
+}
+
+TEST_F(Reader, MissingFeedOrAddress) {
+  Read(0);
+  ASSERT_GE(env.tray.balloons.size(), 1u);
+  EXPECT_EQ(env.tray.balloons[0].text, QStringLiteral("Файл не найден: \r") + FeedFile());
+  EXPECT_EQ(env.tray.balloons[0].icon, BalloonIcon::Error);
+  EXPECT_EQ(Status(), QStringLiteral(" Файл не найден."));
+  EXPECT_EQ(Sounds(), QStringList{"itemempty.wav"});
+
+  record->URL[0].clear();
+  Read(0);
+  EXPECT_EQ(env.tray.balloons[0].text, QStringLiteral("Не определен URL RSS ленты."));
+  EXPECT_EQ(Sounds().value(0), QStringLiteral("error.wav"));
+
+  category->setChecked(false);
+  env.tray.balloons.clear();
+  form->LoadXmlFileGetTitle();
+  EXPECT_TRUE(env.tray.balloons.empty());
+}
+
+TEST_F(Reader, TheArchiveIsCreatedOnItsFirstVisit) {
+  const auto archive = MakeArchiveSite();
+  form->RuvTabSet1->SetTabData(0, QVariant::fromValue(archive.data));
+  form->RuvTabSet1->SetTabIndex(0);
+  Read(0);
+  EXPECT_TRUE(QFile::exists(env.Path("xml/0qv_arhive.xml")));
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Quorvane архив"));
+  EXPECT_EQ(Status(), QStringLiteral(" Список пуст."));
+}
+
+TEST_F(Reader, BadInputIsAParseErrorAndReadsNothingElse) {
+  QTemporaryDir outside;
+  const QString secretPath = outside.filePath("secret.txt");
+  {
+    QFile secret(secretPath);
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("TOP-SECRET-CONTENT");
+  }
+  QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a0 \"lollollollollollollollollol\">";
+  for (int i = 1; i <= 12; ++i)
+    bomb += QStringLiteral("<!ENTITY a%1 \"&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;&a%2;\">").arg(i).arg(i - 1).toUtf8();
+  bomb += "]><rss><channel><title>&a12;</title><item><title>&a12;</title></item></channel></rss>";
+  QByteArray random(5 * 1024 * 1024, Qt::Uninitialized);
+  QRandomGenerator rng(42);
+  rng.fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+  const QByteArray good = Rss(Five()).toUtf8();
+
+  const std::vector<std::pair<const char*, QByteArray>> inputs = {
+      {"external entity", "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"file://" + secretPath.toUtf8() +
+                              "\">]><rss><channel><title>&x;</title><item><title>&x;</title></item></channel></rss>"},
+      {"entity bomb", bomb},
+      {"truncated", good.left(good.size() / 2)},
+      {"html page", "<html><head><title>404</title></head><body><h1>Not Found</h1><br></body></html>"},
+      {"random bytes", random},
+  };
+  for (const auto& [name, bytes] : inputs) {
+    SCOPED_TRACE(name);
+    Show(good);
+    ASSERT_EQ(Title(), QStringLiteral("Заголовок 1"));
+    Show(bytes);
+    ASSERT_FALSE(env.tray.balloons.empty());
+    EXPECT_TRUE(env.tray.balloons[0].text.startsWith(
+        QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).\r\n")))
+        << env.tray.balloons[0].text.toStdString();
+    EXPECT_EQ(env.tray.balloons[0].icon, BalloonIcon::Error);
+    EXPECT_EQ(Sounds().value(0), QStringLiteral("error.wav"));
+    EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
+    EXPECT_EQ(Title(), QString());
+    EXPECT_FALSE(form->Button3->isEnabled());
+    for (const ShownBalloon& b : env.tray.balloons) EXPECT_FALSE(b.text.contains("TOP-SECRET"));
+  }
+  Show(good);  // and the program goes on as before
+  EXPECT_EQ(Title(), QStringLiteral("Заголовок 1"));
+}

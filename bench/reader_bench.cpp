@@ -29,9 +29,10 @@ struct Fixture {
     TForm1& form = *program->form;
     auto record = std::make_shared<TRSSItemData>();
     record->Append("Лента", "http://bench.example/feed.xml");
-    const int tab = form.RuvTabSet1->AddTab("Bench");
-    form.RuvTabSet1->SetTabData(tab, QVariant::fromValue(record));
-    form.RuvTabSet1->SetTabIndex(tab);
+    form.RuvTabSet1Updating = true;
+    const int tab = form.RuvTabSet1->TabsList().AddObject("Bench", QVariant::fromValue(record));
+    form.RuvTabSet1Updating = false;
+    form.ClearMenus();
     QAction* category = form.N3->addAction("Лента");
     category->setCheckable(true);
     category->setChecked(true);

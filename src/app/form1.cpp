@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -91,7 +92,7 @@ TForm1::~TForm1() {
     // The tray outlives the window; it must not call back into it.
     services_.tray->OnClick = nullptr;
     services_.tray->OnDblClick = nullptr;
-    services_.tray->SetMenu(nullptr);
+    services_.tray->OnContextMenu = nullptr;
   }
 }
 
@@ -117,9 +118,15 @@ void TForm1::BuildControls() {
   // Site tabs with the feed view.
   RuvTabSet1 = new TRuvTabSet(central);
   RuvTabSet1->setObjectName(QStringLiteral("RuvTabSet1"));
-  RuvTabSet1->AddTab(QStringLiteral("Архив"));
+  RuvTabSet1->TabsList().Add(QStringLiteral("Архив"));
   RuvTabSet1->SetTabIndex(0);
   RuvTabSet1->SetHotTrack(true);
+  RuvTabSet1->OnChanged = [this](TRuvCustomTabSet* sender, int index) { RuvTabSet1Changed(sender, index); };
+  RuvTabSet1->OnCanResize = [this](TRuvCustomTabSet*, int& w, int& h, bool& r) { RuvTabSet1CanResize(w, h, r); };
+  RuvTabSet1->OnDrawTitle = [this](TRuvCustomTabSet*, QRect& rect, bool focused, bool selected, TabTitleFont& font,
+                                   QString& text, int flags, bool canDraw) {
+    RuvTabSet1DrawTitle(rect, focused, selected, font, text, flags, canDraw);
+  };
   row->addWidget(RuvTabSet1, 1);
 
   lft = HiddenLabel(RuvTabSet1, "lft", "0");
@@ -179,6 +186,9 @@ void TForm1::BuildControls() {
   ChBFiltered->setObjectName(QStringLiteral("ChBFiltered"));
   ChBFiltered->setFixedWidth(76);
   ChBFiltered->setEnabled(false);
+  connect(ChBFiltered, &QCheckBox::clicked, this, [this] { ChBFilteredClick(); });
+  EditFilter->installEventFilter(this);
+  ChBFiltered->installEventFilter(this);
   Button3 = MakeButton(Panel3, "Button3", QStringLiteral("Удалить"), 62);
   Button2 = MakeButton(Panel3, "Button2", QStringLiteral("<Назад"), 56);
   auto* jumpList = new CloseUpComboBox(Panel3);
@@ -229,7 +239,9 @@ void TForm1::BuildControls() {
   OnResize(Panel4, [this] { Panel4Resize(); });
 
   Timer1 = new AppTimer(this);
+  Timer1->OnTimer = [this](AppTimer* t) { Timer1Timer(t); };
   Timer2 = new AppTimer(this, 500);
+  Timer2->OnTimer = [this](AppTimer* t) { Timer2Timer(t); };
   TimerAdvertisingShow = new AppTimer(this);
   TimerHideBallon = new AppTimer(this);
   TimerHideBallon->OnTimer = [this](AppTimer* t) { TimerHideBallonTimer(t); };
@@ -262,6 +274,8 @@ void TForm1::BuildMenus() {
   N4 = named(N1->addAction(QStringLiteral("Выход")), "N4");
   N17 = namedMenu(bar->addMenu(QStringLiteral("Источник")), "N17");
   N3 = namedMenu(bar->addMenu(QStringLiteral("Категория")), "N3");
+  N17->menuAction()->setEnabled(false);
+  N3->menuAction()->setEnabled(false);
   N2 = named(bar->addAction(QStringLiteral("Настройки")), "N2");
   N15 = namedMenu(bar->addMenu(QStringLiteral("Справка")), "N15");
   N16 = named(N15->addAction(QStringLiteral("Сайт программы")), "N16");
@@ -290,6 +304,7 @@ void TForm1::BuildMenus() {
   named(RuvPopupMenu1->addSeparator(), "N12");
   N8 = named(RuvPopupMenu1->addAction(QStringLiteral("Выход")), "N8");
 
+  connect(RuvPopupMenu1, &QMenu::aboutToShow, this, [this] { RuvPopupMenu1Popup(); });
   connect(N9, &QAction::triggered, this, [this] { N9Click(N9); });
   connect(N7, &QAction::triggered, this, [this] { N2Click(); });
   connect(N8, &QAction::triggered, this, [this] { N4Click(); });
@@ -297,7 +312,9 @@ void TForm1::BuildMenus() {
   if (services_.tray) {
     services_.tray->OnClick = [this] { TrayIcon1Click(); };
     services_.tray->OnDblClick = [this] { TrayIcon1DblClick(); };
-    services_.tray->SetMenu(RuvPopupMenu1);
+    services_.tray->OnContextMenu = [this] {
+      if (!destroying_) RuvPopupMenu1->popup(QCursor::pos());
+    };
   }
 }
 
@@ -379,6 +396,8 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
   if (destroying_ || !AppStart) return;
   AppStart = false;
+  // Tab 0 was current all along, so no tab change loads the archive by itself.
+  if (RuvTabSet1->TabIndex() == 0) RuvTabSet1Changed(RuvTabSet1, 0);
   UpdateAdvertisingTimer();
 }
 
@@ -437,7 +456,9 @@ void TForm1::FormCloseQuery(bool& CanClose) {
 }
 
 void TForm1::FormClose() {
+  downloader_->Cancel();
   ClearData();
+  ClearMenus();
   delete ChannelTitleLabel;
   ChannelTitleLabel = nullptr;
   delete ChannelDateLabel;
@@ -445,6 +466,23 @@ void TForm1::FormClose() {
   delete ItemView;
   ItemView = nullptr;
   TrayIcon1.SetVisible(false);
+  // Nothing runs on a closed window: timers and late callbacks find it gone.
+  destroying_ = true;
+  for (AppTimer* timer : {Timer1, Timer2, TimerAdvertisingShow, TimerHideBallon}) timer->SetEnabled(false);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == EditFilter) {
+    if (event->type() == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      EditFilterKeyUp(key->key(), key->modifiers());
+    } else if (event->type() == QEvent::FocusOut) {
+      EditFilterExit();
+    }
+  } else if (watched == ChBFiltered && event->type() == QEvent::Enter) {
+    ChBFilteredMouseEnter();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::N4Click() { close(); }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/sound_types.h"
+#include "controls/ruv_tabset.h"
 #include "reading/feed_document.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"
@@ -30,7 +31,6 @@ class TFormSetting;
 class TRSSViewItem;
 class TRuvGroupBox;
 class TRuvPopupMenu;
-class TRuvTabSet;
 class TRuvXPSpeedButton;
 class TURLLabel;
 class CaptionLabel;
@@ -164,6 +164,30 @@ class TForm1 : public QMainWindow {
   bool ApplyFilter(const QString& str) const;
   bool ApplyFilterWords(const QString& str) const;
 
+  // Site tabs and menus.
+  void RuvTabSet1Changed(QObject* Sender, int Index);
+  void SiteClick(QObject* Sender);
+  void CategoryClick(QObject* Sender);
+  void ClearMenus();
+  void RuvPopupMenu1Popup();
+  void RuvTabSet1CanResize(int& NewWidth, int& NewHeight, bool& Resize);
+  void RuvTabSet1DrawTitle(QRect& aRect, bool aFocused, bool aSelected, TabTitleFont& aFont, QString& aText,
+                           int aFlags, bool CanDraw);
+  // One checkable entry of a site or category menu; its Tag is kept as the entry's data.
+  QAction* AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool checked,
+                        void (TForm1::*handler)(QObject*));
+
+  // Periodic update.
+  void Timer1Timer(QObject* Sender);
+
+  // Filter typing.
+  void EditFilterKeyUp(int Key, Qt::KeyboardModifiers Shift);
+  void EditFilterExit();
+  void ChBFilteredClick();
+  void ChBFilteredMouseEnter();
+  void Timer2Timer(QObject* Sender);
+  void LabelChBFilteredClick();
+
   // The general error box: errors that reach a handler end here, never in Qt's loop.
   void ShowGeneralError(const QString& text);
 
@@ -187,8 +211,25 @@ class TForm1 : public QMainWindow {
                 int index, bool& found);
   void FillJumpList(int count);
 
+  // Loads (a tab change, a category choice, an update tick) never run inside one another;
+  // one that comes up meanwhile runs once the running one has ended.
+  class LoadScope {
+   public:
+    explicit LoadScope(TForm1& form) : form_(form) { ++form_.loadDepth_; }
+    ~LoadScope();
+   private:
+    TForm1& form_;
+  };
+  bool Loading() const { return loadDepth_ > 0; }
+  void RunPendingLoads();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   Services services_;
   bool destroying_ = false;
   std::unique_ptr<FeedDownloader> downloader_;
+  int loadDepth_ = 0;
+  bool tabChangePending_ = false;
+  bool categoryPending_ = false;
+  bool tickPending_ = false;
   QTimer* windowStill_;
 };

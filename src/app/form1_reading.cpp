@@ -34,7 +34,7 @@ TForm1::CurrentFeedInfo TForm1::CurrentFeed() const {
       break;
     }
   }
-  if (feed.tab >= 0) feed.record = RuvTabSet1->TabData(feed.tab).value<std::shared_ptr<TRSSItemData>>();
+  if (feed.tab >= 0) feed.record = RuvTabSet1->TabsList().Objects(feed.tab).value<std::shared_ptr<TRSSItemData>>();
   feed.url = CurrentFeedUrl(feed.tab, feed.record.get(), feed.category);
   return feed;
 }

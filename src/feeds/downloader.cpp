@@ -54,6 +54,11 @@ FeedDownloader::FeedDownloader() {
   network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
+void FeedDownloader::Cancel() {
+  const auto replies = running_;
+  for (QNetworkReply* reply : replies) reply->abort();
+}
+
 bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const {
   const auto it = fetchedFrom_.constFind(fileName);
   return it != fetchedFrom_.cend() && *it != url;
@@ -89,7 +94,11 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
   };
 
   QNetworkReply* reply = network_.get(request);
-  const auto release = qScopeGuard([reply] { reply->deleteLater(); });
+  running_.insert(reply);
+  const auto release = qScopeGuard([this, reply] {
+    running_.remove(reply);
+    reply->deleteLater();
+  });
   QEventLoop loop;
   // Redirects pass through here too; only a 2xx answer's body is wanted.
   QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QSet>
+
+class QNetworkReply;
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -55,6 +57,8 @@ class FeedDownloader {
   DownloadResult Download(const QUrl& url, const QString& fileName);
 
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
+  // Ends every running transfer; each counts as failed.
+  void Cancel();
   // Whether this run last saved fileName from another address: two feeds whose addresses
   // end alike share one file, and the other's copy is not this one's.
   bool FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const;
@@ -62,5 +66,6 @@ class FeedDownloader {
  private:
   QNetworkAccessManager network_;
   QSet<QString> busy_;
+  QSet<QNetworkReply*> running_;
   QHash<QString, QUrl> fetchedFrom_;
 };

@@ -27,6 +27,7 @@ QtTrayService::QtTrayService(const QIcon& icon) {
     QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
       if (reason == QSystemTrayIcon::Trigger && OnClick) OnClick();
       if (reason == QSystemTrayIcon::DoubleClick && OnDblClick) OnDblClick();
+      if (reason == QSystemTrayIcon::Context && OnContextMenu) OnContextMenu();
     });
   }
   if (!tray_ || !QSystemTrayIcon::supportsMessages()) balloon_ = std::make_unique<BalloonWindow>();
@@ -36,10 +37,6 @@ QtTrayService::~QtTrayService() = default;
 
 void QtTrayService::SetVisible(bool visible) {
   if (tray_) tray_->setVisible(visible);
-}
-
-void QtTrayService::SetMenu(QMenu* menu) {
-  if (tray_) tray_->setContextMenu(menu);
 }
 
 void QtTrayService::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) {

@@ -18,7 +18,6 @@ class QtTrayService : public TrayService {
 
   bool HasTray() const override { return tray_ != nullptr; }
   void SetVisible(bool visible) override;
-  void SetMenu(QMenu* menu) override;
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
 
  private:

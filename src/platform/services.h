@@ -17,12 +17,13 @@ class TrayService {
   // minimizes instead of hiding, so it can always be found on the task bar.
   virtual bool HasTray() const = 0;
   virtual void SetVisible(bool visible) = 0;
-  virtual void SetMenu(QMenu* menu) = 0;
   // Shows a balloon; an empty text takes the current balloon down.
   virtual void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) = 0;
 
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
+  // The tray asks for its menu; the program shows its own, so it stays the program's.
+  std::function<void()> OnContextMenu;
 };
 
 class SoundPlayer {

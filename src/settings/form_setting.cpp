@@ -6,12 +6,16 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/form1.h"
 #include "controls/ruv_groupbox.h"
+#include "controls/ruv_tabset.h"
+#include "platform/app_timer.h"
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
 #include "platform/paths.h"
@@ -39,8 +43,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWi
 }
 }  // namespace
 
-TFormSetting::TFormSetting(const Services& services, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), services_(services) {
+TFormSetting::TFormSetting(const Services& services, TForm1* mainForm)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), services_(services), Form1(mainForm) {
+  if (Form1) Form1->FormSetting = this;
   setObjectName(QStringLiteral("FormSetting"));
   setWindowTitle(QStringLiteral("  Настройки"));
   setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -104,12 +109,58 @@ TFormSetting::TFormSetting(const Services& services, QWidget* parent)
 }
 
 void TFormSetting::FormCreate() {
+  ApplyUpdateInterval();
   try {
     LoadSiteList();
   } catch (const LocalFileError& error) {
     if (services_.boxes) services_.boxes->ShowError(error.Message());
   }
   if (CBSites->count() > 0 && CBSites->currentIndex() < 0) CBSites->setCurrentIndex(0);
+  SetTabs();
+}
+
+void TFormSetting::ApplyUpdateInterval() {
+  if (!Form1) return;
+  bool ok = false;
+  const int minutes = CBTimeOut->currentText().toInt(&ok);
+  if (ok) Form1->Timer1->SetInterval(minutes * 60000 + 5000);
+  if (Form1->AppStart)
+    Form1->Timer1->SetEnabled(true);
+  else
+    Form1->TimerRestart(Form1->Timer1, true);
+}
+
+void TFormSetting::SetTabs() {
+  if (!Form1) return;
+  TForm1& form = *Form1;
+  TRuvTabSet& tabs = *form.RuvTabSet1;
+  tabs.hide();
+  tabs.TabsList().BeginUpdate();
+  form.RuvTabSet1Updating = true;
+  form.ClearData();
+  form.ClearMenus();
+  form.N17->clear();
+  form.N6->clear();
+  tabs.TabsList().Clear();
+  if (CBSites->count() == 0) {
+    tabs.TabsList().Add(QStringLiteral("unknow"));
+  } else {
+    for (int i = 0; i < CBSites->count(); ++i) tabs.TabsList().AddObject(CBSites->itemText(i), CBSites->itemData(i));
+  }
+  if (tabs.TabsCount() > 0) {
+    tabs.SetTabIndex(std::max(CBSites->currentIndex(), 0));
+    for (int i = 0; i < tabs.TabsCount(); ++i) {
+      QString caption = tabs.TabsList().Strings(i);
+      form.AddMenuEntry(form.N17, caption.replace(u'&', QStringLiteral("&&")), i, i == tabs.TabIndex(),
+                        &TForm1::SiteClick);
+    }
+    form.N17->menuAction()->setEnabled(!form.N17->actions().isEmpty());
+  }
+  tabs.TabsList().EndUpdate();
+  tabs.show();
+  form.RuvTabSet1Updating = false;
+  form.N3->menuAction()->setEnabled(!form.N3->actions().isEmpty());
+  form.RuvTabSet1Changed(&tabs, tabs.TabIndex());
 }
 
 QString TFormSetting::SiteListPath() const { return DataPath(services_.programFolder, kSiteListFile); }

@@ -13,10 +13,13 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class TRuvGroupBox;
+class TForm1;
 
 class TFormSetting : public QWidget {
  public:
-  explicit TFormSetting(const Services& services, QWidget* parent = nullptr);
+  // With a main window, the site list becomes its tabs; without one (tests of the list
+  // alone) the window only keeps the list.
+  explicit TFormSetting(const Services& services, TForm1* mainForm = nullptr);
 
   // The site list: entry i of CBSites is site i, its text the title, its data the record.
   QComboBox* CBSites;
@@ -24,6 +27,10 @@ class TFormSetting : public QWidget {
   void SaveSiteList();
   void InsertArchiveSite();
   SiteList Sites() const;
+  // Rebuilds the main window's tabs and "Источник" menu from the site list.
+  void SetTabs();
+  // The update interval option on the main window's timer.
+  void ApplyUpdateInterval();
   std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
 
   TRuvGroupBox* RuvGroupBox2;
@@ -49,4 +56,5 @@ class TFormSetting : public QWidget {
   QString SiteListPath() const;
 
   Services services_;
+  TForm1* Form1;
 };

@@ -67,7 +67,7 @@ TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) 
   EXPECT_FALSE(form.AppStart);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("  Quorvane"));
   EXPECT_TRUE(env.tray.visible);
-  EXPECT_EQ(env.tray.menu, static_cast<QMenu*>(form.RuvPopupMenu1));
+  EXPECT_TRUE(env.tray.OnContextMenu);
   EXPECT_TRUE(env.boxes.errors.isEmpty());
   // The news timer runs while the panel and the window are shown.
   EXPECT_TRUE(form.TimerAdvertisingShow->Enabled());
@@ -79,8 +79,8 @@ TEST(MainWindow, HasItsDesignedControlsAndMenus) {
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
 
-  EXPECT_EQ(form.RuvTabSet1->TabCount(), 1);
-  EXPECT_EQ(form.RuvTabSet1->TabCaption(0), QStringLiteral("Архив"));
+  EXPECT_EQ(form.RuvTabSet1->TabsCount(), 1);
+  EXPECT_EQ(form.RuvTabSet1->TabsList().Strings(0), QStringLiteral("Архив"));
   EXPECT_EQ(form.RuvTabSet1->TabIndex(), 0);
 
   const std::pair<QLabel*, const char*> holders[] = {{form.lft, "0"},   {form.lfl, "0"}, {form.lfw, "670"},
@@ -101,8 +101,10 @@ TEST(MainWindow, HasItsDesignedControlsAndMenus) {
   EXPECT_EQ(form.EditFilter->toolTip(), QStringLiteral("Введите ключевые слова через пробел"));
   EXPECT_EQ(form.RGBScrollBoxAdvertising->title(), QStringLiteral(" Тарвел "));
   EXPECT_TRUE(form.ScrollBoxAdvertising->isHidden());
-  for (AppTimer* timer : {form.Timer1, form.Timer2, form.TimerHideBallon}) EXPECT_FALSE(timer->Enabled());
+  EXPECT_FALSE(form.Timer2->Enabled());
   EXPECT_EQ(form.Timer2->Interval(), 500);
+  EXPECT_TRUE(form.Timer1->Enabled());  // the update option, 30 minutes and 5 seconds
+  EXPECT_EQ(form.Timer1->Interval(), 1805000);
   EXPECT_EQ(form.TrayIcon1.BalloonTimeout, 5000);
 
   // Header labels: 8 pt window font, so 11 pt title and 7 pt date; 10 pt item title.

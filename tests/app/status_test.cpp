@@ -20,6 +20,7 @@ class Reports : public ::testing::Test {
     env.InstallSounds();
     program = StartProgram(env.services);
     form = program->form.get();
+    ForgetStartUpReports(*form, env);
   }
   QString Status() const { return form->StatusBar1->currentMessage(); }
 

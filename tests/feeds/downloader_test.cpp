@@ -56,6 +56,7 @@ class Downloads : public ::testing::Test {
     env.InstallSounds();
     program = StartProgram(env.services);
     form = program->form.get();
+    ForgetStartUpReports(*form, env);
   }
   QString Feed(const QString& name = "1feed.xml") const { return env.Path("xml/" + name); }
   bool Get(const QString& url, const QString& file, bool outMess = true) {
@@ -76,7 +77,13 @@ class Downloads : public ::testing::Test {
     for (const auto& p : env.sound.played) out << QFileInfo(p.file).fileName();
     return out;
   }
-  QStringList FeedFolder() const { return QDir(env.Path("xml")).entryList(QDir::Files); }
+  // What the downloads left in the feed folder, beside the placeholder and the archive.
+  QStringList FeedFolder() const {
+    QStringList files = QDir(env.Path("xml")).entryList(QDir::Files);
+    files.removeAll("null.txt");
+    files.removeAll("0qv_arhive.xml");
+    return files;
+  }
 
   FakeEnvironment env;
   std::unique_ptr<Program> program;
@@ -114,7 +121,7 @@ TEST_F(Downloads, ASavedFeedIsStoredByteForByteAndReported) {
     EXPECT_EQ(r.headers.value("accept"), "*/*");
     EXPECT_FALSE(r.headers.contains("cookie"));
   }
-  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml", "null.txt"}));
+  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"}));
 }
 
 TEST_F(Downloads, EveryFailedTransferKeepsTheLastGoodCopy) {
@@ -154,7 +161,7 @@ TEST_F(Downloads, EveryFailedTransferKeepsTheLastGoodCopy) {
       EXPECT_EQ(Reports(),
                 (std::vector<Report>{Info(url, kUpdating), Err(shown, kNoConnect), Err(shown, kNotFetched)}));
       EXPECT_EQ(Sounds(), QStringList{"warning.wav"});
-      const QStringList expected = hadCopy ? QStringList{"1feed.xml", "null.txt"} : QStringList{"null.txt"};
+      const QStringList expected = hadCopy ? QStringList{"1feed.xml"} : QStringList{};
       EXPECT_EQ(FeedFolder(), expected);
     }
   }
@@ -184,7 +191,7 @@ TEST_F(Downloads, AFileThatCannotBeWrittenIsASaveFailure) {
   EXPECT_TRUE(result);
   EXPECT_EQ(ReadBytes(Feed()), QByteArray("last good copy"));
   EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Err(url, kNoSave), Err(url, kNotFetched)}));
-  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml", "null.txt"}));
+  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"}));
 }
 
 TEST_F(Downloads, AnEmptyBodyIsAnEmptyCopy) {

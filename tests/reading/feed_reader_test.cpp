@@ -58,9 +58,10 @@ class Reader : public ::testing::Test {
     form = program->form.get();
     record = std::make_shared<TRSSItemData>();
     record->Append("Лента", "http://news.example/rss/feed.xml");
-    const int tab = form->RuvTabSet1->AddTab("Новости");
-    form->RuvTabSet1->SetTabData(tab, QVariant::fromValue(record));
-    form->RuvTabSet1->SetTabIndex(tab);
+    form->RuvTabSet1Updating = true;  // tabs made by hand; no tab change should load anything
+    const int tab = form->RuvTabSet1->TabsList().AddObject("Новости", QVariant::fromValue(record));
+    form->RuvTabSet1Updating = false;
+    form->ClearMenus();
     category = form->N3->addAction("Лента");
     category->setCheckable(true);
     category->setChecked(true);
@@ -285,8 +286,10 @@ TEST_F(Reader, MissingFeedOrAddress) {
 
 TEST_F(Reader, TheArchiveIsCreatedOnItsFirstVisit) {
   const auto archive = MakeArchiveSite();
-  form->RuvTabSet1->SetTabData(0, QVariant::fromValue(archive.data));
+  form->RuvTabSet1Updating = true;
+  form->RuvTabSet1->TabsList().PutObject(0, QVariant::fromValue(archive.data));
   form->RuvTabSet1->SetTabIndex(0);
+  form->RuvTabSet1Updating = false;
   Read(0);
   EXPECT_TRUE(QFile::exists(env.Path("xml/0qv_arhive.xml")));
   EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Quorvane архив"));

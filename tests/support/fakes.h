@@ -2,10 +2,16 @@
 // Recording stand-ins for the desktop services, and a throw-away program folder.
 
 #include <QStringList>
+#include <ostream>
 #include <QTemporaryDir>
 #include <vector>
 
+#include "app/form1.h"
 #include "platform/services.h"
+
+// Readable test failures for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
 
 struct ShownBalloon {
   QString title;
@@ -18,7 +24,6 @@ class FakeTray : public TrayService {
   explicit FakeTray(bool hasTray = true) : hasTray_(hasTray) {}
   bool HasTray() const override { return hasTray_; }
   void SetVisible(bool v) override { visible = v; }
-  void SetMenu(QMenu* m) override { menu = m; }
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override {
     balloons.push_back({title, text, icon});
   }
@@ -28,7 +33,6 @@ class FakeTray : public TrayService {
   }
 
   bool visible = false;
-  QMenu* menu = nullptr;
   std::vector<ShownBalloon> balloons;
 
  private:
@@ -90,3 +94,10 @@ struct FakeEnvironment {
   FakeConnection connection;
   Services services;
 };
+
+// Takes down what start-up reported (the empty archive) and forgets it.
+inline void ForgetStartUpReports(TForm1& form, FakeEnvironment& env) {
+  form.TimerHideBallonTimer(form.TimerHideBallon);
+  env.tray.balloons.clear();
+  env.sound.played.clear();
+}

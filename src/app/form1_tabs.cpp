@@ -1,0 +1,155 @@
+// Site tabs and the "Источник" and "Категория" menus, in the main menu and the tray menu.
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "app/form1.h"
+#include "controls/ruv_popupmenu.h"
+#include "feeds/site_list.h"
+#include "platform/app_timer.h"
+#include "reading/url_label.h"
+
+namespace {
+// A title shown in a menu: "&" is a character there, not an accelerator mark.
+QString MenuCaption(const QString& title) {
+  QString caption = title;
+  return caption.replace(u'&', QStringLiteral("&&"));
+}
+
+void EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
+}  // namespace
+
+QAction* TForm1::AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool checked,
+                              void (TForm1::*handler)(QObject*)) {
+  QAction* entry = menu->addAction(caption);
+  entry->setCheckable(true);
+  entry->setChecked(checked);
+  entry->setData(tag);
+  connect(entry, &QAction::triggered, this, [this, entry, handler] { (this->*handler)(entry); });
+  return entry;
+}
+
+TForm1::LoadScope::~LoadScope() {
+  if (--form_.loadDepth_ == 0) form_.RunPendingLoads();
+}
+
+void TForm1::RunPendingLoads() {
+  if (destroying_) return;
+  // A tab change reloads everything; a category choice restarts the update tick itself.
+  if (tabChangePending_) {
+    tabChangePending_ = categoryPending_ = tickPending_ = false;
+    RuvTabSet1Changed(RuvTabSet1, RuvTabSet1->TabIndex());
+  } else if (categoryPending_) {
+    categoryPending_ = tickPending_ = false;
+    CategoryClick(Timer2);
+  } else if (tickPending_) {
+    tickPending_ = false;
+    Timer1Timer(Timer1);
+  }
+}
+
+void TForm1::RuvTabSet1Changed(QObject*, int Index) {
+  if (destroying_ || RuvTabSet1Updating) return;
+  TimerHideBallonTimer(TimerHideBallon);
+  Button3->setEnabled(false);
+  Button3->setText(Index == 0 ? QStringLiteral("Удалить") : QStringLiteral("В архив"));
+  if (AppStart) return;
+  if (Loading()) {
+    tabChangePending_ = true;
+    return;
+  }
+  LoadScope scope(*this);
+
+  ClearData();
+  ClearMenus();
+  if (Index < 0 || Index >= RuvTabSet1->TabsCount()) {
+    N17->clear();
+  } else {
+    const auto record = RuvTabSet1->TabsList().Objects(Index).value<std::shared_ptr<TRSSItemData>>();
+    if (record) {
+      for (int k = 0; k < record->Count(); ++k) AddMenuEntry(N3, MenuCaption(record->Name[k]), k, k == 0, &TForm1::CategoryClick);
+    }
+    const QList<QAction*> sites = N17->actions();
+    for (int i = 0; i < sites.size(); ++i) sites[i]->setChecked(i == Index);
+  }
+  EnableByEntries(N17);
+  EnableByEntries(N3);
+  CurrentItemIndex = 0;
+
+  // The archive is a local file; every other feed comes through the update tick.
+  if (RuvTabSet1->TabIndex() > 0) {
+    TimerRestart(Timer1, true);
+  } else {
+    LoadXmlFileGetTitle();
+    LoadXmlFileGetItem(0);
+  }
+  if (destroying_) return;
+  lti->setText(QString::number(RuvTabSet1->TabIndex()));
+  EnableByEntries(N3);
+}
+
+void TForm1::SiteClick(QObject* Sender) {
+  if (auto* entry = qobject_cast<QAction*>(Sender)) RuvTabSet1->SetTabIndex(entry->data().toInt());
+}
+
+void TForm1::CategoryClick(QObject* Sender) {
+  if (destroying_) return;
+  TimerHideBallonTimer(TimerHideBallon);
+  if (auto* entry = qobject_cast<QAction*>(Sender)) {
+    // An entry of the tray copy marks the entry at the same place in "Категория".
+    int position = N3->actions().indexOf(entry);
+    if (position < 0) position = N5->actions().indexOf(entry);
+    const QList<QAction*> categories = N3->actions();
+    for (int i = 0; i < categories.size(); ++i) categories[i]->setChecked(i == position);
+  }
+  if (Loading()) {
+    categoryPending_ = true;
+    return;
+  }
+  LoadScope scope(*this);
+
+  StatusBar1->showMessage(QString());
+  if (ChannelTitleLabel) {
+    ChannelTitleLabel->SetCaption(QString());
+    ChannelTitleLabel->SetURL(QString());
+  }
+  if (ChannelDateLabel) ChannelDateLabel->SetCaption(QString());
+  CurrentItemIndex = 0;
+  if (RuvTabSet1->TabIndex() > 0) {
+    TimerRestart(Timer1, true);
+  } else {
+    LoadXmlFileGetTitle();
+    LoadXmlFileGetItem(0);
+  }
+}
+
+void TForm1::ClearMenus() {
+  N3->clear();
+  N3->menuAction()->setEnabled(false);
+  N5->clear();
+  N5->menuAction()->setEnabled(false);
+}
+
+void TForm1::RuvPopupMenu1Popup() {
+  if (destroying_) return;
+  N9->setText(IsShown() ? QStringLiteral("Скрыть") : QStringLiteral("Показать"));
+  N6->clear();
+  for (int i = 0; i < RuvTabSet1->TabsCount(); ++i)
+    AddMenuEntry(N6, MenuCaption(RuvTabSet1->TabsList().Strings(i)), i, i == RuvTabSet1->TabIndex(), &TForm1::SiteClick);
+  EnableByEntries(N6);
+  N5->clear();
+  for (QAction* category : N3->actions())
+    AddMenuEntry(N5, category->text(), category->data().toInt(), category->isChecked(), &TForm1::CategoryClick);
+  EnableByEntries(N5);
+}
+
+void TForm1::RuvTabSet1CanResize(int& NewWidth, int&, bool&) {
+  if (NewWidth < 480) NewWidth = 480;
+}
+
+void TForm1::RuvTabSet1DrawTitle(QRect&, bool, bool aSelected, TabTitleFont& aFont, QString&, int, bool) {
+  if (aSelected) aFont.Color = QColor(0x80, 0x80, 0x00);  // olive
+}

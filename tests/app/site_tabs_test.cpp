@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "controls/ruv_popupmenu.h"
+#include "feeds/downloader.h"
+#include "platform/ansi_text.h"
+#include "platform/app_timer.h"
+#include "reading/rss_view_item.h"
+#include "reading/url_label.h"
+#include "settings/form_setting.h"
+#include "support/fakes.h"
+#include "support/http_test_server.h"
+#include "support/wait.h"
+
+namespace {
+
+QByteArray Feed(const QStringList& titles) {
+  QByteArray xml = "<rss version=\"2.0\"><channel><title>T</title><link>http://t/</link>";
+  for (const QString& t : titles)
+    xml += "<item><title>" + t.toUtf8() + "</title><link>http://t/" + t.toUtf8() + "</link><description>about " +
+           t.toUtf8() + "</description></item>";
+  return xml + "</channel></rss>";
+}
+
+QStringList Entries(const QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) out << a->text() + (a->isChecked() ? "*" : "");
+  return out;
+}
+
+class SiteTabs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.Route("/news/main.xml", TestResponse::Body(Feed({"a", "b", "c", "d"})));
+    server.Route("/news/sport.xml", TestResponse::Body(Feed({"Спорт 1", "Спорт 2"})));
+    server.Route("/blog/rss", TestResponse::Body(Feed({"qt one", "other", "qt two"})));
+  }
+  void WriteSites() {
+    const QString ini = QStringLiteral(
+                            "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+                            "[item_1]\r\ntitle=Новости\r\n10_name=Главное\r\n10_url=%1\r\n11_name=Спорт\r\n11_url=%2\r\n"
+                            "[item_2]\r\ntitle=Блог\r\n20_name=Записи\r\n20_url=%3\r\n")
+                            .arg(server.Url("/news/main.xml"), server.Url("/news/sport.xml"), server.Url("/blog/rss"));
+    QFile f(env.Path("qvs.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ansi::Encode(ini));
+  }
+  void Start(bool withSites = true) {
+    if (withSites) WriteSites();
+    env.InstallSounds();
+    program = StartProgram(env.services);
+    form = program->form.get();
+  }
+  void Forget() {
+    form->TimerHideBallonTimer(form->TimerHideBallon);
+    env.tray.balloons.clear();
+    env.sound.played.clear();
+  }
+  size_t Requests(const char* target) const {
+    size_t n = 0;
+    for (const auto& r : server.Requests()) n += r.target == target;
+    return n;
+  }
+  QString Title() const { return form->ItemView->ViRSSTitle()->Caption(); }
+  int Played(const char* sound) const {
+    int n = 0;
+    for (const auto& p : env.sound.played) n += QFileInfo(p.file).fileName() == QLatin1String(sound);
+    return n;
+  }
+  void MakeStale(const QString& file) {
+    QFile f(env.Path("xml/" + file));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+  }
+
+  HttpTestServer server;
+  FakeEnvironment env;
+  std::unique_ptr<Program> program;
+  TForm1* form = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SiteTabs, FirstRunShowsTheArchiveAlone) {
+  Start(false);
+  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), QStringList{"Архив"});
+  EXPECT_EQ(Entries(form->N17), QStringList{"Архив*"});
+  EXPECT_EQ(Entries(form->N3), QStringList{"Архив сообщений*"});
+  EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
+  EXPECT_FALSE(form->Button3->isEnabled());
+  EXPECT_TRUE(QFile::exists(env.Path("xml/0qv_arhive.xml")));
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Quorvane архив"));
+  EXPECT_EQ(form->lti->text(), QStringLiteral("0"));
+}
+
+TEST_F(SiteTabs, AnEmptySiteListGivesOneUnknownTab) {
+  Start(false);
+  form->FormSetting->CBSites->clear();
+  form->FormSetting->SetTabs();
+  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), QStringList{"unknow"});
+  EXPECT_EQ(Entries(form->N17), QStringList{"unknow*"});
+  EXPECT_TRUE(form->N3->actions().isEmpty());
+  EXPECT_FALSE(form->N3->menuAction()->isEnabled());
+}
+
+TEST_F(SiteTabs, ARemoteTabIsDownloadedAndTheArchiveIsNot) {
+  Start();
+  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), (QStringList{"Архив", "Новости", "Блог"}));
+  EXPECT_TRUE(server.Requests().empty());
+
+  form->RuvTabSet1->SetTabIndex(1);
+  EXPECT_EQ(Requests("/news/main.xml"), 1u);
+  EXPECT_EQ(Title(), QStringLiteral("a"));
+  EXPECT_EQ(Entries(form->N3), (QStringList{"Главное*", "Спорт"}));
+  EXPECT_EQ(Entries(form->N17), (QStringList{"Архив", "Новости*", "Блог"}));
+  EXPECT_EQ(form->Button3->text(), QStringLiteral("В архив"));
+  EXPECT_TRUE(form->Button3->isEnabled());
+  EXPECT_EQ(form->lti->text(), QStringLiteral("1"));
+
+  form->N17->actions()[0]->trigger();  // back to the archive, from the menu
+  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 0);
+  EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
+  EXPECT_FALSE(form->Button3->isEnabled());  // the archive is empty
+  EXPECT_EQ(Entries(form->N3), QStringList{"Архив сообщений*"});
+  EXPECT_EQ(form->lti->text(), QStringLiteral("0"));
+  EXPECT_EQ(server.Requests().size(), 1u);
+
+  // The archive tab's ticks do nothing.
+  Forget();
+  form->Timer1Timer(form->Timer1);
+  EXPECT_TRUE(env.tray.balloons.empty());
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(SiteTabs, TheTrayMenuMirrorsBothMenus) {
+  Start();
+  form->RuvTabSet1->SetTabIndex(1);
+  form->RuvPopupMenu1Popup();
+  EXPECT_EQ(form->N9->text(), QStringLiteral("Скрыть"));
+  EXPECT_EQ(Entries(form->N6), (QStringList{"Архив", "Новости*", "Блог"}));
+  EXPECT_EQ(Entries(form->N5), (QStringList{"Главное*", "Спорт"}));
+
+  form->N5->actions()[1]->trigger();
+  EXPECT_EQ(Entries(form->N3), (QStringList{"Главное", "Спорт*"}));
+  EXPECT_EQ(Requests("/news/sport.xml"), 1u);
+  EXPECT_EQ(Title(), QStringLiteral("Спорт 1"));
+
+  // The current site again changes nothing; a fresh category is read from disk.
+  form->N6->actions()[1]->trigger();
+  form->N17->actions()[1]->trigger();
+  form->N3->actions()[0]->trigger();
+  EXPECT_EQ(Requests("/news/main.xml"), 1u);
+  EXPECT_EQ(Title(), QStringLiteral("a"));
+
+  form->N6->actions()[2]->trigger();
+  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 2);
+  EXPECT_EQ(Title(), QStringLiteral("qt one"));
+
+  form->N13->trigger();  // hidden to the tray
+  form->RuvPopupMenu1Popup();
+  EXPECT_EQ(form->N9->text(), QStringLiteral("Показать"));
+  form->ClearMenus();
+  EXPECT_TRUE(form->N5->actions().isEmpty());
+}
+
+TEST_F(SiteTabs, TheShownItemIsKeptByItsLink) {
+  Start();
+  form->FormSetting->ChBStoreXMLItemPos->setChecked(true);
+  form->RuvTabSet1->SetTabIndex(1);
+  form->Button1->click();
+  ASSERT_EQ(Title(), QStringLiteral("b"));
+
+  server.Route("/news/main.xml", TestResponse::Body(Feed({"new1", "new2", "a", "b", "c"})));
+  MakeStale("1main.xml");
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(Title(), QStringLiteral("b"));
+  EXPECT_EQ(form->CurrentItemIndex, 3);
+  EXPECT_TRUE(form->Button2->isEnabled());
+
+  // Gone from the feed: reported, and the first item shown.
+  server.Route("/news/main.xml", TestResponse::Body(Feed({"x", "y"})));
+  MakeStale("1main.xml");
+  Forget();
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(Title(), QStringLiteral("x"));
+  bool reported = false;
+  for (const auto& b : env.tray.balloons) reported |= b.text == QStringLiteral("Элемент не найден.");
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(Played("itemfail.wav"), 1);
+
+  // With the option off the same index is shown, whatever it holds now.
+  form->FormSetting->ChBStoreXMLItemPos->setChecked(false);
+  form->Button1->click();
+  server.Route("/news/main.xml", TestResponse::Body(Feed({"p", "q", "r"})));
+  MakeStale("1main.xml");
+  form->Timer1Timer(form->Timer1);
+  EXPECT_EQ(Title(), QStringLiteral("q"));
+}
+
+TEST_F(SiteTabs, AFailedTickReportsTheMissingConnection) {
+  Start();
+  form->RuvTabSet1->SetTabIndex(2);
+  Forget();
+  env.connection.connected = false;
+  QFile::remove(env.Path("xml/2rss"));
+  form->Timer1Timer(form->Timer1);
+  ASSERT_FALSE(env.tray.balloons.empty());
+  EXPECT_EQ(env.tray.balloons.back().text,
+            server.Url("/blog/rss") + QStringLiteral("\rНет подключения к Internet.\rСписок пуст."));
+  EXPECT_EQ(Played("noconnect.wav"), 1);
+}
+
+TEST_F(SiteTabs, QuickTypingReloadsOnce) {
+  Start();
+  form->RuvTabSet1->SetTabIndex(2);
+  ASSERT_EQ(form->ItemCount, 3);
+  form->ChBFiltered->setEnabled(true);
+  form->ChBFiltered->setChecked(true);
+  Forget();
+  for (QChar c : QStringLiteral("qt")) {
+    const int key = c == u'q' ? Qt::Key_Q : Qt::Key_T;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(form->EditFilter, &press);
+    QApplication::sendEvent(form->EditFilter, &release);
+  }
+  EXPECT_EQ(form->EditFilter->text(), QStringLiteral("qt"));
+  EXPECT_TRUE(form->Timer2->Enabled());
+  EXPECT_TRUE(WaitUntil([&] { return !form->Timer2->Enabled(); }));
+  QTest::qWait(1200);  // room for a second, wrong reload
+  EXPECT_EQ(Played("itemok.wav"), 1);
+  EXPECT_EQ(form->ItemCount, 2);
+  EXPECT_EQ(Requests("/blog/rss"), 1u);  // the copy was fresh
+
+  // The box switches the filter at once.
+  form->ChBFiltered->click();
+  EXPECT_EQ(form->ItemCount, 3);
+}
+
+TEST_F(SiteTabs, ATickDuringALoadRunsOnceAfterIt) {
+  Start();
+  form->Downloader().limits.stallTimeoutMs = 300;
+  TestResponse slow = TestResponse::Body(Feed({"a"}));
+  slow.mode = TestResponse::Mode::Stall;
+  server.Route("/news/main.xml", slow);
+  int nestedReturned = 0;
+  QTimer::singleShot(100, form, [&] {
+    form->Timer1Timer(form->Timer1);
+    ++nestedReturned;
+    EXPECT_EQ(Requests("/news/main.xml"), 1u);  // it did not start a fetch inside the other
+  });
+  form->RuvTabSet1->SetTabIndex(1);
+  EXPECT_EQ(nestedReturned, 1);
+  EXPECT_EQ(Requests("/news/main.xml"), 2u);
+}
+
+TEST_F(SiteTabs, ClosingEndsARunningDownload) {
+  Start();
+  TestResponse slow = TestResponse::Body(Feed({"a"}));
+  slow.mode = TestResponse::Mode::Stall;
+  server.Route("/news/main.xml", slow);
+  QTimer::singleShot(200, form, [&] { form->close(); });
+  QElapsedTimer clock;
+  clock.start();
+  form->RuvTabSet1->SetTabIndex(1);
+  EXPECT_LT(clock.elapsed(), 30000);  // not the minute the stalled server would take
+  EXPECT_TRUE(form->Destroying());
+  EXPECT_EQ(form->ItemView, nullptr);
+  form->Timer1Timer(form->Timer1);  // nothing touches the released view
+}

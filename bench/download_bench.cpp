@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
@@ -11,7 +13,6 @@
 #include "app/program.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -62,13 +63,5 @@ BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_GetInetFile", "BM_Curl", "GetInetFile / curl time ratio");
-  benchmark::Shutdown();
-  fixture.reset();
-  return 0;
+  return RunBenchmarks(argc, argv, "BM_GetInetFile", "BM_Curl", "GetInetFile / curl time ratio", [] { fixture.reset(); });
 }

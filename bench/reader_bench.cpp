@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_main.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -16,7 +18,6 @@
 #include "controls/ruv_tabset.h"
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
-#include "ratio_reporter.h"
 #include "support/fakes.h"
 
 namespace {
@@ -96,13 +97,5 @@ BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_LoadLastItem", "BM_BareParse", "LoadXmlFileGetItem / bare parse time ratio");
-  benchmark::Shutdown();
-  fixture.reset();
-  return 0;
+  return RunBenchmarks(argc, argv, "BM_LoadLastItem", "BM_BareParse", "LoadXmlFileGetItem / bare parse time ratio", [] { fixture.reset(); });
 }

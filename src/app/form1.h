@@ -221,6 +221,8 @@ class TForm1 : public QMainWindow {
     TForm1& form_;
   };
   bool Loading() const { return loadDepth_ > 0; }
+  // Shows the current tab's checked feed from its first item.
+  void LoadCurrentFeed();
   void RunPendingLoads();
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -78,14 +78,7 @@ void TForm1::RuvTabSet1Changed(QObject*, int Index) {
   EnableByEntries(N17);
   EnableByEntries(N3);
   CurrentItemIndex = 0;
-
-  // The archive is a local file; every other feed comes through the update tick.
-  if (RuvTabSet1->TabIndex() > 0) {
-    TimerRestart(Timer1, true);
-  } else {
-    LoadXmlFileGetTitle();
-    LoadXmlFileGetItem(0);
-  }
+  LoadCurrentFeed();
   if (destroying_) return;
   lti->setText(QString::number(RuvTabSet1->TabIndex()));
   EnableByEntries(N3);
@@ -118,6 +111,11 @@ void TForm1::CategoryClick(QObject* Sender) {
   }
   if (ChannelDateLabel) ChannelDateLabel->SetCaption(QString());
   CurrentItemIndex = 0;
+  LoadCurrentFeed();
+}
+
+void TForm1::LoadCurrentFeed() {
+  // The archive is a local file; every other feed comes through the update tick.
   if (RuvTabSet1->TabIndex() > 0) {
     TimerRestart(Timer1, true);
   } else {

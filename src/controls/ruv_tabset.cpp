@@ -192,23 +192,23 @@ bool TRuvCustomTabSet::GetTabEnabled(int index) const {
 }
 
 void TRuvCustomTabSet::SetTabVisible(int index, bool value) {
-  if (index < 0 || index >= int(TabsListPropertys.size()) || TabsListPropertys[index].Visible == value) return;
-  TabsListPropertys[index].Visible = value;
-  if (!value && index == FTabIndex)
-    SetTabIndex(NextTabVisibleAndEnabled(index));
-  else
-    update();
-  if (OnTabVisibleChange) OnTabVisibleChange(this, index);
+  SetTabFlag(index, &TTabProps::Visible, value, OnTabVisibleChange);
 }
 
 void TRuvCustomTabSet::SetTabEnabled(int index, bool value) {
-  if (index < 0 || index >= int(TabsListPropertys.size()) || TabsListPropertys[index].Enabled == value) return;
-  TabsListPropertys[index].Enabled = value;
+  SetTabFlag(index, &TTabProps::Enabled, value, OnTabEnabledChange);
+}
+
+void TRuvCustomTabSet::SetTabFlag(int index, bool TTabProps::*flag, bool value,
+                                  const std::function<void(TRuvCustomTabSet*, int)>& changed) {
+  if (index < 0 || index >= int(TabsListPropertys.size()) || TabsListPropertys[index].*flag == value) return;
+  TabsListPropertys[index].*flag = value;
+  // A selected tab that can no longer be selected hands over, looking forward first.
   if (!value && index == FTabIndex)
     SetTabIndex(NextTabVisibleAndEnabled(index));
   else
     update();
-  if (OnTabEnabledChange) OnTabEnabledChange(this, index);
+  if (changed) changed(this, index);
 }
 
 QString TRuvCustomTabSet::GetTabData(int index) const {

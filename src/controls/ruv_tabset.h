@@ -134,6 +134,8 @@ class TRuvCustomTabSet : public QWidget {
   void ScrollToTab(int index);
   void LayoutPage();
   void ListChanged();
+  void SetTabFlag(int index, bool TTabProps::*flag, bool value,
+                  const std::function<void(TRuvCustomTabSet*, int)>& changed);
 
   TRuvTabsList FTabsList;
   std::vector<TTabProps> TabsListPropertys;

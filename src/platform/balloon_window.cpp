@@ -53,7 +53,12 @@ void BalloonWindow::ShowBalloon(const QString& title, const QString& text, Ballo
   icon_ = icon;
   titleLabel_->setText(title);
   titleLabel_->setVisible(!title.isEmpty());
-  textLabel_->setText(BalloonLines(text));
+  const QString lines = BalloonLines(text);
+  textLabel_->setText(lines);
+  // Short lines stay on one line; long ones wrap at the balloon's width.
+  int widest = 0;
+  for (const QString& line : lines.split(u'\n')) widest = std::max(widest, textLabel_->fontMetrics().horizontalAdvance(line));
+  textLabel_->setMinimumWidth(std::min(widest + 2, 320));
 
   QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
   switch (icon) {

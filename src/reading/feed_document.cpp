@@ -42,9 +42,6 @@ void CollectText(const _xmlNode* node, QByteArray& out) {
 
 }  // namespace
 
-FeedParseError::FeedParseError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 FeedDocumentError::FeedDocumentError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 

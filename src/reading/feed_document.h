@@ -10,17 +10,7 @@
 struct _xmlDoc;
 struct _xmlNode;
 
-// The file is not well-formed XML; Message() is the parser's own text.
-class FeedParseError : public std::runtime_error {
- public:
-  explicit FeedParseError(const QString& message);
-  const QString& Message() const { return message_; }
-
- private:
-  QString message_;
-};
-
-// Any other failure to open the document.
+// A failure to open the document.
 class FeedDocumentError : public std::runtime_error {
  public:
   explicit FeedDocumentError(const QString& message);
@@ -28,6 +18,12 @@ class FeedDocumentError : public std::runtime_error {
 
  private:
   QString message_;
+};
+
+// The file is not well-formed XML; Message() is the parser's own text.
+class FeedParseError : public FeedDocumentError {
+ public:
+  using FeedDocumentError::FeedDocumentError;
 };
 
 // A node of an active document, or no node at all: a missing child reads as empty.

@@ -28,13 +28,9 @@
 #include "reading/url_label.h"
 #include "settings/form_setting.h"
 #include "support/fakes.h"
+#include "support/files.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QStringList Captions(const QList<QAction*>& actions) {
   QStringList out;

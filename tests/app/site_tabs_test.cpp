@@ -22,7 +22,7 @@
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
 #include "settings/form_setting.h"
-#include "support/fakes.h"
+#include "support/program_fixture.h"
 #include "support/http_test_server.h"
 #include "support/wait.h"
 
@@ -42,7 +42,7 @@ QStringList Entries(const QMenu* menu) {
   return out;
 }
 
-class SiteTabs : public ::testing::Test {
+class SiteTabs : public ProgramTest {
  protected:
   void SetUp() override {
     server.Route("/news/main.xml", TestResponse::Body(Feed({"a", "b", "c", "d"})));
@@ -61,14 +61,7 @@ class SiteTabs : public ::testing::Test {
   }
   void Start(bool withSites = true) {
     if (withSites) WriteSites();
-    env.InstallSounds();
-    program = StartProgram(env.services);
-    form = program->form.get();
-  }
-  void Forget() {
-    form->TimerHideBallonTimer(form->TimerHideBallon);
-    env.tray.balloons.clear();
-    env.sound.played.clear();
+    ProgramTest::Start();
   }
   size_t Requests(const char* target) const {
     size_t n = 0;
@@ -88,9 +81,6 @@ class SiteTabs : public ::testing::Test {
   }
 
   HttpTestServer server;
-  FakeEnvironment env;
-  std::unique_ptr<Program> program;
-  TForm1* form = nullptr;
 };
 
 }  // namespace
@@ -140,7 +130,7 @@ TEST_F(SiteTabs, ARemoteTabIsDownloadedAndTheArchiveIsNot) {
   EXPECT_EQ(server.Requests().size(), 1u);
 
   // The archive tab's ticks do nothing.
-  Forget();
+  ForgetReports();
   form->Timer1Timer(form->Timer1);
   EXPECT_TRUE(env.tray.balloons.empty());
   EXPECT_EQ(server.Requests().size(), 1u);
@@ -194,7 +184,7 @@ TEST_F(SiteTabs, TheShownItemIsKeptByItsLink) {
   // Gone from the feed: reported, and the first item shown.
   server.Route("/news/main.xml", TestResponse::Body(Feed({"x", "y"})));
   MakeStale("1main.xml");
-  Forget();
+  ForgetReports();
   form->Timer1Timer(form->Timer1);
   EXPECT_EQ(Title(), QStringLiteral("x"));
   bool reported = false;
@@ -214,7 +204,7 @@ TEST_F(SiteTabs, TheShownItemIsKeptByItsLink) {
 TEST_F(SiteTabs, AFailedTickReportsTheMissingConnection) {
   Start();
   form->RuvTabSet1->SetTabIndex(2);
-  Forget();
+  ForgetReports();
   env.connection.connected = false;
   QFile::remove(env.Path("xml/2rss"));
   form->Timer1Timer(form->Timer1);
@@ -230,7 +220,7 @@ TEST_F(SiteTabs, QuickTypingReloadsOnce) {
   ASSERT_EQ(form->ItemCount, 3);
   form->ChBFiltered->setEnabled(true);
   form->ChBFiltered->setChecked(true);
-  Forget();
+  ForgetReports();
   for (QChar c : QStringLiteral("qt")) {
     const int key = c == u'q' ? Qt::Key_Q : Qt::Key_T;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));

@@ -9,24 +9,18 @@
 #include "platform/app_timer.h"
 #include "platform/paths.h"
 #include "settings/form_setting.h"
-#include "support/fakes.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 
 namespace {
 
-class Reports : public ::testing::Test {
+class Reports : public ProgramTest {
  protected:
   void SetUp() override {
-    env.InstallSounds();
-    program = StartProgram(env.services);
-    form = program->form.get();
-    ForgetStartUpReports(*form, env);
+    Start();
+    ForgetReports();
   }
   QString Status() const { return form->StatusBar1->currentMessage(); }
-
-  FakeEnvironment env;
-  std::unique_ptr<Program> program;
-  TForm1* form = nullptr;
 };
 
 }  // namespace

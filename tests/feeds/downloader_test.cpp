@@ -6,14 +6,13 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTimer>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "app/form1.h"
 #include "app/program.h"
 #include "feeds/downloader.h"
 #include "settings/form_setting.h"
-#include "support/fakes.h"
+#include "support/program_fixture.h"
+#include "support/files.h"
 #include "support/http_test_server.h"
 
 namespace {
@@ -32,31 +31,17 @@ struct Report {
 };
 std::ostream& operator<<(std::ostream& os, const Report& r) { return os << int(r.icon) << ":" << r.text.toStdString(); }
 
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
 void SetAge(const QString& path, qint64 ms) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addMSecs(-ms), QFileDevice::FileModificationTime));
 }
 
-class Downloads : public ::testing::Test {
+class Downloads : public ProgramTest {
  protected:
   void SetUp() override {
-    env.InstallSounds();
-    program = StartProgram(env.services);
-    form = program->form.get();
-    ForgetStartUpReports(*form, env);
+    Start();
+    ForgetReports();
   }
   QString Feed(const QString& name = "1feed.xml") const { return env.Path("xml/" + name); }
   bool Get(const QString& url, const QString& file, bool outMess = true) {
@@ -85,9 +70,6 @@ class Downloads : public ::testing::Test {
     return files;
   }
 
-  FakeEnvironment env;
-  std::unique_ptr<Program> program;
-  TForm1* form = nullptr;
   HttpTestServer server;
 };
 
@@ -180,14 +162,12 @@ TEST_F(Downloads, AFileThatCannotBeWrittenIsASaveFailure) {
   // A disk that fills up half-way keeps the old copy.
   WriteBytes(Feed(), "last good copy");
   SetAge(Feed(), 40 * 60000);
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 8192;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool result = Get(url, Feed());
-  setrlimit(RLIMIT_FSIZE, &saved);
+  bool result = false;
+  {
+    FileSizeLimit full(8192);
+    ASSERT_TRUE(full.Active());
+    result = Get(url, Feed());
+  }
   EXPECT_TRUE(result);
   EXPECT_EQ(ReadBytes(Feed()), QByteArray("last good copy"));
   EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Err(url, kNoSave), Err(url, kNotFetched)}));

@@ -9,13 +9,9 @@
 #include "platform/ansi_text.h"
 #include "settings/form_setting.h"
 #include "support/fakes.h"
+#include "support/files.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class SiteListFile : public ::testing::Test {
  protected:

@@ -1,21 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/ini_file.h"
-
-namespace {
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-}  // namespace
 
 TEST(IniFile, ReadsLikeThePrivateProfileRoutines) {
   QTemporaryDir dir;

@@ -1,25 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "platform/local_files.h"
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 class LocalFiles : public ::testing::Test {
  protected:
@@ -43,7 +32,7 @@ TEST_F(LocalFiles, ReadingEndsEveryLineWithCrLf) {
       {"\xcf\xf0\xe8\xe2\xe5\xf2", QStringLiteral("Привет\r\n")},
   };
   for (const auto& c : cases) {
-    WriteBytes(Path("f.txt"), c.stored);
+    ASSERT_TRUE(WriteBytes(Path("f.txt"), c.stored));
     EXPECT_EQ(GetLocalFile(Path("f.txt")), c.read) << c.stored.toStdString();
   }
 }
@@ -72,22 +61,18 @@ TEST_F(LocalFiles, AFailedWriteKeepsTheOldContentWhole) {
   const QString file = Path("archive.xml");
   WriteBytes(file, "old content");
 
-  // A file size limit makes the write fail half-way, as a full disk would.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool raised = false;
-  try {
-    SaveLocalFile(file, QString(100000, u'x'));
-  } catch (const LocalFileError& error) {
-    raised = true;
-    EXPECT_EQ(error.FileName(), file);
-    EXPECT_FALSE(error.Message().isEmpty());
+  {
+    FileSizeLimit full(4096);  // the write fails half-way, as on a full disk
+    ASSERT_TRUE(full.Active());
+    try {
+      SaveLocalFile(file, QString(100000, u'x'));
+    } catch (const LocalFileError& error) {
+      raised = true;
+      EXPECT_EQ(error.FileName(), file);
+      EXPECT_FALSE(error.Message().isEmpty());
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
 
   EXPECT_TRUE(raised);
   EXPECT_EQ(ReadBytes(file), QByteArray("old content"));

@@ -21,7 +21,7 @@
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
 #include "settings/form_setting.h"
-#include "support/fakes.h"
+#include "support/program_fixture.h"
 
 namespace {
 
@@ -50,16 +50,14 @@ std::vector<Item> Five() {
   return items;
 }
 
-class Reader : public ::testing::Test {
+class Reader : public ProgramTest {
  protected:
   void SetUp() override {
-    env.InstallSounds();
-    program = StartProgram(env.services);
-    form = program->form.get();
+    Start();
     record = std::make_shared<TRSSItemData>();
     record->Append("Лента", "http://news.example/rss/feed.xml");
     form->RuvTabSet1Updating = true;  // tabs made by hand; no tab change should load anything
-    const int tab = form->RuvTabSet1->TabsList().AddObject("Новости", QVariant::fromValue(record));
+    form->RuvTabSet1->TabsList().AddObject("Новости", QVariant::fromValue(record));
     form->RuvTabSet1Updating = false;
     form->ClearMenus();
     category = form->N3->addAction("Лента");
@@ -112,9 +110,6 @@ class Reader : public ::testing::Test {
   }
   QString Title() const { return form->ItemView->ViRSSTitle()->Caption(); }
 
-  FakeEnvironment env;
-  std::unique_ptr<Program> program;
-  TForm1* form = nullptr;
   std::shared_ptr<TRSSItemData> record;
   QAction* category = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "app/form1.h"
 #include "platform/services.h"
 
 // Readable test failures for Qt strings.
@@ -94,10 +93,3 @@ struct FakeEnvironment {
   FakeConnection connection;
   Services services;
 };
-
-// Takes down what start-up reported (the empty archive) and forgets it.
-inline void ForgetStartUpReports(TForm1& form, FakeEnvironment& env) {
-  form.TimerHideBallonTimer(form.TimerHideBallon);
-  env.tray.balloons.clear();
-  env.sound.played.clear();
-}

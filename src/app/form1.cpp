@@ -136,13 +136,13 @@ void TForm1::BuildControls() {
   lti = HiddenLabel(RuvTabSet1, "lti", "0");
   lwqvv = HiddenLabel(RuvTabSet1, "lwqvv", "-1");
 
-  ScrollBox1 = new QScrollArea(RuvTabSet1->Page());
+  ScrollBox1 = new QScrollArea(RuvTabSet1->PageArea());
   ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
   ScrollBox1->setFrameShape(QFrame::NoFrame);
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBox1->setWidgetResizable(true);
-  auto* pageLayout = new QVBoxLayout(RuvTabSet1->Page());
+  auto* pageLayout = new QVBoxLayout(RuvTabSet1->PageArea());
   pageLayout->setContentsMargins(0, 0, 0, 0);
   pageLayout->addWidget(ScrollBox1);
 

@@ -127,6 +127,7 @@ TRuvCustomTabSet::TRuvCustomTabSet(QWidget* parent) : QWidget(parent), FTabsList
 TRuvCustomTabSet::~TRuvCustomTabSet() { destroying_ = true; }
 
 void TRuvCustomTabSet::ListChanged() {
+  LayoutPage();
   updateGeometry();
   update();
 }
@@ -245,12 +246,31 @@ int TRuvCustomTabSet::TabWidth(int index) const {
   return fontMetrics().horizontalAdvance(caption) + 2 * kSpacingH;
 }
 
+int TRuvCustomTabSet::StripWidth() const {
+  int widest = 0;
+  for (int i = 0; i < TabsCount(); ++i) widest = std::max(widest, TabWidth(i));
+  return widest + 4;
+}
+
+void TRuvCustomTabSet::SetTabsPosition(TRuvTabsPosition position) {
+  if (FTabsPosition == position) return;
+  FTabsPosition = position;
+  firstIndex = 0;
+  LayoutPage();
+  ListChanged();
+}
+
 QRect TRuvCustomTabSet::TabRect(int index) const {
   if (index < firstIndex || index >= TabsCount() || !GetTabVisible(index)) return {};
-  int x = 2;
+  int offset = 2;
+  const bool left = FTabsPosition == etpLeft;
   for (int i = firstIndex; i < index; ++i)
-    if (GetTabVisible(i)) x += TabWidth(i) + kTabsSpacing;
-  const QRect rect(x, 2, TabWidth(index), StripHeight() - 2);
+    if (GetTabVisible(i)) offset += (left ? StripHeight() : TabWidth(i)) + kTabsSpacing;
+  if (left) {
+    const QRect rect(2, offset, StripWidth() - 2, StripHeight() - 2);
+    return rect.top() < height() ? rect : QRect();
+  }
+  const QRect rect(offset, 2, TabWidth(index), StripHeight() - 2);
   return rect.left() < width() ? rect : QRect();
 }
 
@@ -264,10 +284,17 @@ void TRuvCustomTabSet::ScrollToTab(int index) {
   if (index < 0) return;
   if (index < firstIndex) firstIndex = index;
   while (firstIndex < index && TabRect(index).isValid() == false) ++firstIndex;
-  while (firstIndex < index && TabRect(index).right() >= width()) ++firstIndex;
+  while (firstIndex < index && (FTabsPosition == etpLeft ? TabRect(index).bottom() >= height()
+                                                          : TabRect(index).right() >= width()))
+    ++firstIndex;
 }
 
-void TRuvCustomTabSet::LayoutPage() { page_->setGeometry(0, StripHeight() + 1, width(), height() - StripHeight() - 1); }
+void TRuvCustomTabSet::LayoutPage() {
+  if (FTabsPosition == etpLeft)
+    page_->setGeometry(StripWidth() + 1, 0, width() - StripWidth() - 1, height());
+  else
+    page_->setGeometry(0, StripHeight() + 1, width(), height() - StripHeight() - 1);
+}
 
 void TRuvCustomTabSet::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -287,18 +314,20 @@ void TRuvCustomTabSet::paintEvent(QPaintEvent*) {
   if (OnPaint) OnPaint(this);
   QPainter p(this);
   p.fillRect(rect(), palette().window());
-  const int strip = StripHeight();
   p.setPen(palette().color(QPalette::Mid));
-  p.drawLine(0, strip, width(), strip);
+  if (FTabsPosition == etpLeft)
+    p.drawLine(StripWidth(), 0, StripWidth(), height());
+  else
+    p.drawLine(0, StripHeight(), width(), StripHeight());
   for (int i = firstIndex; i < TabsCount(); ++i) {
     QRect r = TabRect(i);
     if (!r.isValid()) continue;
     const bool selected = i == FTabIndex;
     const bool hot = FHotTrack && i == HotTabIndex && GetTabEnabled(i);
-    QRect shape = selected ? r.adjusted(0, -2, 0, 1) : r;
+    const QRect shape = !selected ? r : FTabsPosition == etpLeft ? r.adjusted(-2, 0, 1, 0) : r.adjusted(0, -2, 0, 1);
     p.fillRect(shape, selected ? palette().base() : palette().button());
     p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(shape.adjusted(0, 0, -1, selected ? -1 : 0));
+    p.drawRect(shape.adjusted(0, 0, -1, -1));
     QString text = FTabsList.Strings(i);
     QRect textRect = r;
     TabTitleFont title{font(), !GetTabEnabled(i) ? palette().color(QPalette::Disabled, QPalette::WindowText)

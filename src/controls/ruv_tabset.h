@@ -19,6 +19,8 @@ struct TabTitleFont {
   QColor Color;
 };
 
+enum TRuvTabsPosition { etpTop, etpLeft, etpRight, etpBottom };
+
 struct TTabProps {
   bool Visible = true;
   bool Enabled = true;
@@ -88,11 +90,15 @@ class TRuvCustomTabSet : public QWidget {
   QString GetTabData(int index) const;
   void SetTabData(int index, const QString& value);
 
+  // Tabs along the top or down the left side; the other sides come with the full look.
+  TRuvTabsPosition TabsPosition() const { return FTabsPosition; }
+  void SetTabsPosition(TRuvTabsPosition position);
+
   bool HotTrack() const { return FHotTrack; }
   void SetHotTrack(bool on) { FHotTrack = on; }
 
   // The area beside the tabs that holds the user's controls.
-  QWidget* Page() const { return page_; }
+  QWidget* PageArea() const { return page_; }
   // Where tab i is drawn; empty when it is hidden or scrolled away.
   QRect TabRect(int index) const;
   int TabAt(const QPoint& pos) const;
@@ -130,6 +136,7 @@ class TRuvCustomTabSet : public QWidget {
  private:
   friend class TRuvTabsList;
   int StripHeight() const;
+  int StripWidth() const;  // of a strip on the left
   int TabWidth(int index) const;
   void ScrollToTab(int index);
   void LayoutPage();
@@ -141,6 +148,7 @@ class TRuvCustomTabSet : public QWidget {
   std::vector<TTabProps> TabsListPropertys;
   int FTabIndex = -1;
   bool FHotTrack = false;
+  TRuvTabsPosition FTabsPosition = etpTop;
   bool destroying_ = false;
   int firstIndex = 0;
   QWidget* page_;

@@ -29,19 +29,26 @@ QString GetLocalFile(const QString& fileName) {
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw LocalFileError(fileName, file.errorString());
 
-  const QString text = ansi::Decode(bytes);
+  QString result = NormalizeLineEnds(ansi::Decode(bytes));
+  if (!result.isEmpty() && !result.endsWith(u'\n')) result += u"\r\n";
+  return result;
+}
+
+QString NormalizeLineEnds(const QString& text) {
+  // A line ends at CR, LF or CR LF, as the classic text-file reader had it.
   QString result;
   result.reserve(text.size() + text.size() / 16 + 2);
-  // A line ends at CR, LF or CR LF, as the text-file reader of the original system did.
-  qsizetype start = 0;
   const qsizetype n = text.size();
-  while (start < n) {
-    qsizetype end = start;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
-    result += QStringView(text).mid(start, end - start);
-    result += u"\r\n";
-    if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ++end;
-    start = end + 1;
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < n && text[i + 1] == u'\n') ++i;
+      result += u"\r\n";
+    } else if (c == u'\n') {
+      result += u"\r\n";
+    } else {
+      result += c;
+    }
   }
   return result;
 }

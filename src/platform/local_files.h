@@ -18,6 +18,9 @@ class LocalFileError : public std::runtime_error {
   QString message_;
 };
 
+// Every line end (CR, LF or CR LF) as CR LF: the form GetLocalFile reads text back in.
+QString NormalizeLineEnds(const QString& text);
+
 // Makes sure the file's folder (with every missing parent) and the file exist.
 void CreateLocalFile(const QString& fileName);
 

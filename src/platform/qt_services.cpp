@@ -133,6 +133,12 @@ bool QtConnectionProbe::IsConnected() {
   return QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
+bool QtMessageBoxes::Ask(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.setTextFormat(Qt::PlainText);
+  return box.exec() == QMessageBox::Yes;
+}
+
 // ---- all of them ----
 
 QtServices::QtServices(const QString& programFolder)

@@ -38,6 +38,7 @@ class QtUrlOpener : public UrlOpener {
 class QtMessageBoxes : public MessageBoxes {
  public:
   void ShowError(const QString& text) override;
+  bool Ask(const QString& title, const QString& text) override;
 };
 
 class QtClock : public Clock {

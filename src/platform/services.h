@@ -47,6 +47,8 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   // The program's general error box.
   virtual void ShowError(const QString& text) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool Ask(const QString& title, const QString& text) = 0;
 };
 
 class Clock {

@@ -6,19 +6,23 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/form1.h"
 #include "controls/ruv_groupbox.h"
-#include "controls/ruv_tabset.h"
+#include "controls/ruv_tabcontrol.h"
 #include "platform/app_timer.h"
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
 #include "platform/paths.h"
+#include "settings/rss_item.h"
 
 namespace {
 QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int initial) {
@@ -49,16 +53,93 @@ TFormSetting::TFormSetting(const Services& services, TForm1* mainForm)
   setObjectName(QStringLiteral("FormSetting"));
   setWindowTitle(QStringLiteral("  Настройки"));
   setFont(QFont(QStringLiteral("Tahoma"), 8));
-  resize(429, 330);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
 
-  CBSites = new QComboBox(this);
+  RuvTabControl1 = new TRuvTabControl(this);
+  RuvTabControl1->setObjectName(QStringLiteral("RuvTabControl1"));
+  RuvTabControl1->SetTabsPosition(etpLeft);
+  BuildSitesPage(RuvTabControl1->AddPage(QStringLiteral("Сайты")));
+  BuildOptionsPage(RuvTabControl1->AddPage(QStringLiteral("Настройки")));
+  RuvTabControl1->TabsList_Assign_PagesList();
+
+  Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(Button1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(RuvTabControl1, 1);
+  layout->addLayout(buttons);
+
+  FormCreate();
+}
+
+TFormSetting::~TFormSetting() { FormDestroy(); }
+
+QWidget* TFormSetting::BuildSitesPage(QWidget* page) {
+  CBSites = new QComboBox(page);
   CBSites->setObjectName(QStringLiteral("CBSites"));
+  connect(CBSites, &QComboBox::activated, this, [this] { CBSitesChange(); });
 
-  RuvGroupBox2 = new TRuvGroupBox(QStringLiteral(" Настройки программы "), this);
+  RuvGroupBox1 = new TRuvGroupBox(QStringLiteral(" Сайт "), page);
+  RuvGroupBox1->setObjectName(QStringLiteral("RuvGroupBox1"));
+  LESiteName = new QLineEdit(RuvGroupBox1);
+  LESiteName->setObjectName(QStringLiteral("LESiteName"));
+  LESiteNameLabel = MakeLabel(RuvGroupBox1, "LESiteNameLabel", QStringLiteral("Наименование"), LESiteName);
+  connect(LESiteName, &QLineEdit::textEdited, this, [this] { LESiteNameChange(); });
+  Label1 = MakeLabel(RuvGroupBox1, "Label1", QStringLiteral("RSS ленты"), nullptr);
+  Label2 = MakeLabel(RuvGroupBox1, "Label2", QStringLiteral("Наименование"), nullptr);
+  Label3 = MakeLabel(RuvGroupBox1, "Label3", QStringLiteral("URL"), nullptr);
+  Label2->setFixedWidth(133);
+
+  ScrollBox1 = new QScrollArea(RuvGroupBox1);
+  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  ScrollBox1->setWidgetResizable(true);
+  ScrollBox1->setFrameShape(QFrame::NoFrame);
+  rowsHost_ = new QWidget;
+  auto* rows = new QVBoxLayout(rowsHost_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(1);
+  rows->addStretch(1);
+  ScrollBox1->setWidget(rowsHost_);
+
+  auto button = [this](const char* name, const QString& caption, void (TFormSetting::*handler)()) {
+    auto* b = new QPushButton(caption, RuvGroupBox1);
+    b->setObjectName(QLatin1String(name));
+    connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+    return b;
+  };
+  Button3 = button("Button3", QStringLiteral("Новый"), &TFormSetting::Button3Click);
+  Button4 = button("Button4", QStringLiteral("Добавить RSS"), &TFormSetting::Button4Click);
+  Button2 = button("Button2", QStringLiteral("Сохранить"), &TFormSetting::Button2Click);
+  Button6 = button("Button6", QStringLiteral("Удалить"), &TFormSetting::Button6Click);
+  Button2->setEnabled(false);
+  Button6->setEnabled(false);
+
+  auto* headings = new QHBoxLayout;
+  headings->setSpacing(0);
+  headings->addWidget(Label2);
+  headings->addWidget(Label3, 1);
+  auto* actions = new QHBoxLayout;
+  for (QPushButton* b : {Button3, Button4, Button2, Button6}) actions->addWidget(b);
+  auto* group = new QVBoxLayout(RuvGroupBox1);
+  group->addWidget(LESiteNameLabel);
+  group->addWidget(LESiteName);
+  group->addWidget(Label1);
+  group->addLayout(headings);
+  group->addWidget(ScrollBox1, 1);
+  group->addLayout(actions);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(CBSites);
+  layout->addWidget(RuvGroupBox1, 1);
+  return page;
+}
+
+QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
+  RuvGroupBox2 = new TRuvGroupBox(QStringLiteral(" Настройки программы "), page);
   RuvGroupBox2->setObjectName(QStringLiteral("RuvGroupBox2"));
 
   ChBStayOnTop = MakeCheck(RuvGroupBox2, "ChBStayOnTop", QStringLiteral("  Поверх других окон"));
@@ -93,22 +174,17 @@ TFormSetting::TFormSetting(const Services& services, TForm1* mainForm)
   grid->addWidget(ChBSoundsUse, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
-  Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(Button1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(CBSites);
-  layout->addWidget(RuvGroupBox2, 1);
-  layout->addLayout(buttons);
-
-  FormCreate();
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(RuvGroupBox2);
+  return page;
 }
 
 void TFormSetting::FormCreate() {
+  resize(429, 330);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  RuvTabControl1->SetTabIndex(0);
   ApplyUpdateInterval();
   try {
     LoadSiteList();
@@ -116,7 +192,77 @@ void TFormSetting::FormCreate() {
     if (services_.boxes) services_.boxes->ShowError(error.Message());
   }
   if (CBSites->count() > 0 && CBSites->currentIndex() < 0) CBSites->setCurrentIndex(0);
+  if (CBSites->count() > 0) CBSitesChange();
   SetTabs();
+}
+
+void TFormSetting::FormDestroy() {
+  ClearRSSItems();
+  CBSites->clear();
+}
+
+void TFormSetting::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TFormSetting::FormShow() { Button2->setEnabled(false); }
+
+void TFormSetting::Button1Click() { close(); }
+
+void TFormSetting::keyPressEvent(QKeyEvent* event) {
+  // "Закрыть" is the window's cancel button.
+  if (event->key() == Qt::Key_Escape) {
+    Button1Click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+// ---- the site list ----
+
+QString TFormSetting::SiteListPath() const { return DataPath(services_.programFolder, kSiteListFile); }
+
+void TFormSetting::LoadSiteList() {
+  CBSites->clear();
+  const IniFile ini(SiteListPath());
+  for (SiteEntry& site : ReadSiteList(ini)) CBSites->addItem(site.title, QVariant::fromValue(site.data));
+  if (CBSites->count() == 0 || CBSites->itemText(0) != kArchiveTitle) {
+    InsertArchiveSite();
+    SaveSiteList();
+  }
+}
+
+void TFormSetting::InsertArchiveSite() {
+  SiteEntry archive = MakeArchiveSite();
+  CBSites->insertItem(0, archive.title, QVariant::fromValue(archive.data));
+}
+
+void TFormSetting::SaveSiteList() {
+  IniFile ini(SiteListPath());
+  WriteSiteList(ini, Sites());
+  ini.Save();
+}
+
+bool TFormSetting::TrySaveSiteList() {
+  try {
+    SaveSiteList();
+    return true;
+  } catch (const LocalFileError& error) {
+    if (services_.boxes) services_.boxes->ShowError(error.Message());
+    return false;
+  }
+}
+
+SiteList TFormSetting::Sites() const {
+  SiteList sites;
+  sites.reserve(CBSites->count());
+  for (int i = 0; i < CBSites->count(); ++i) sites.push_back({CBSites->itemText(i), SiteRecord(i)});
+  return sites;
+}
+
+std::shared_ptr<TRSSItemData> TFormSetting::SiteRecord(int index) const {
+  return CBSites->itemData(index).value<std::shared_ptr<TRSSItemData>>();
 }
 
 void TFormSetting::ApplyUpdateInterval() {
@@ -163,47 +309,136 @@ void TFormSetting::SetTabs() {
   form.RuvTabSet1Changed(&tabs, tabs.TabIndex());
 }
 
-QString TFormSetting::SiteListPath() const { return DataPath(services_.programFolder, kSiteListFile); }
+// ---- the site editor ----
 
-void TFormSetting::LoadSiteList() {
-  CBSites->clear();
-  const IniFile ini(SiteListPath());
-  for (SiteEntry& site : ReadSiteList(ini)) CBSites->addItem(site.title, QVariant::fromValue(site.data));
-  if (CBSites->count() == 0 || CBSites->itemText(0) != kArchiveTitle) {
-    InsertArchiveSite();
-    SaveSiteList();
+std::vector<TRSSItem*> TFormSetting::Rows() const {
+  std::vector<TRSSItem*> rows;
+  for (QObject* child : rowsHost_->children())
+    if (auto* row = dynamic_cast<TRSSItem*>(child)) rows.push_back(row);
+  return rows;
+}
+
+TRSSItem* TFormSetting::AddRow(const QString& name, const QString& url, int tag) {
+  auto* row = new TRSSItem(rowsHost_);
+  row->RSSName()->setText(name);
+  row->RSSURL()->setText(url);
+  row->SetTag(tag);
+  row->SetButton(Button2);
+  connect(row->RSSDel(), &QToolButton::clicked, this, [this, row] { RSSDelClick(row); });
+  auto* layout = static_cast<QVBoxLayout*>(rowsHost_->layout());
+  layout->insertWidget(layout->count() - 1, row);  // below the rows before it
+  return row;
+}
+
+void TFormSetting::FillRSSItems() {
+  const auto record = CBSites->currentIndex() >= 0 ? SiteRecord(CBSites->currentIndex()) : nullptr;
+  if (record && record->Count() > 0) {
+    for (int k = 0; k < record->Count(); ++k) AddRow(record->Name[k], record->URL[k], k);
+  } else {
+    AddRow(QString(), QString(), -1);  // no stored feed behind it
   }
 }
 
-void TFormSetting::InsertArchiveSite() {
-  SiteEntry archive = MakeArchiveSite();
-  CBSites->insertItem(0, archive.title, QVariant::fromValue(archive.data));
+void TFormSetting::ClearRSSItems() {
+  for (TRSSItem* row : Rows()) delete row;
 }
 
-void TFormSetting::SaveSiteList() {
-  IniFile ini(SiteListPath());
-  WriteSiteList(ini, Sites());
-  ini.Save();
+std::shared_ptr<TRSSItemData> TFormSetting::GetRSSItemData() const {
+  auto record = std::make_shared<TRSSItemData>();
+  for (TRSSItem* row : Rows()) {
+    const QString name = row->RSSName()->text();
+    const QString url = row->RSSURL()->text();
+    if (name.isEmpty() && url.isEmpty()) continue;
+    record->Append(StoredName(name), StoredUrl(url));
+  }
+  return record;
 }
 
-SiteList TFormSetting::Sites() const {
-  SiteList sites;
-  sites.reserve(CBSites->count());
-  for (int i = 0; i < CBSites->count(); ++i) sites.push_back({CBSites->itemText(i), SiteRecord(i)});
-  return sites;
+void TFormSetting::CBSitesChange() {
+  RuvGroupBox1->setEnabled(true);
+  LESiteName->setText(CBSites->currentText());
+  ClearRSSItems();
+  FillRSSItems();
+  Button2->setEnabled(false);
+  Button6->setEnabled(CBSites->currentIndex() >= 0);
+  // The archive site is the program's own: shown, never edited.
+  const bool archive = CBSites->currentIndex() >= 0 && CBSites->currentText() == kArchiveTitle;
+  SetEditable(LESiteName, !archive);
+  for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Button4)})
+    w->setEnabled(!archive);
+  if (archive) {
+    Button2->setEnabled(false);
+    Button6->setEnabled(false);
+    for (TRSSItem* row : Rows()) row->SetReadOnly(true);
+  }
 }
 
-std::shared_ptr<TRSSItemData> TFormSetting::SiteRecord(int index) const {
-  return CBSites->itemData(index).value<std::shared_ptr<TRSSItemData>>();
+void TFormSetting::LESiteNameChange() { Button2->setEnabled(true); }
+
+void TFormSetting::Button3Click() {
+  CBSites->setCurrentIndex(-1);
+  LESiteName->setText(QStringLiteral("Новый"));
+  SetEditable(LESiteName, true);
+  for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Button4),
+                     static_cast<QWidget*>(Button2)})
+    w->setEnabled(true);
+  ClearRSSItems();
+  FillRSSItems();
+  Button6->setEnabled(false);
 }
 
-void TFormSetting::Button1Click() { hide(); }
+void TFormSetting::Button4Click() {
+  TRSSItem* row = AddRow(QString(), QString(), -1);
+  row->RSSName()->setFocus();
+}
 
-void TFormSetting::keyPressEvent(QKeyEvent* event) {
-  // "Закрыть" is the window's cancel button.
-  if (event->key() == Qt::Key_Escape) {
-    Button1Click();
+void TFormSetting::Button2Click() {
+  Button2->setEnabled(false);
+  Button6->setEnabled(false);
+  const auto record = GetRSSItemData();
+  const QString title = StoredName(LESiteName->text());
+  if (CBSites->currentIndex() < 0) {
+    CBSites->addItem(title, QVariant::fromValue(record));
+    CBSites->setCurrentIndex(CBSites->count() - 1);
+  } else {
+    const int i = CBSites->currentIndex();
+    CBSites->setItemText(i, title);
+    CBSites->setItemData(i, QVariant::fromValue(record));
+    CBSites->setCurrentIndex(i);
+  }
+  if (!TrySaveSiteList()) return;
+  CBSitesChange();
+  SetTabs();
+  TrySaveSiteList();
+}
+
+void TFormSetting::Button6Click() {
+  Button2->setEnabled(false);
+  Button6->setEnabled(false);
+  const int i = CBSites->currentIndex();
+  if (i < 0) return;
+  CBSites->removeItem(i);
+  TrySaveSiteList();
+  if (CBSites->count() > 0)
+    CBSites->setCurrentIndex(i < CBSites->count() ? i : (i - 1 >= 0 ? i - 1 : 0));
+  else
+    CBSites->setCurrentIndex(-1);
+  CBSitesChange();
+  SetTabs();
+}
+
+void TFormSetting::RSSDelClick(TRSSItem* row) {
+  const int k = row->Tag();
+  const int site = CBSites->currentIndex();
+  const auto record = site >= 0 ? SiteRecord(site) : nullptr;
+  // A row with no stored feed behind it has nothing to delete.
+  if (!record || k < 0 || k >= record->Count()) return;
+  if (!services_.boxes ||
+      !services_.boxes->Ask(QStringLiteral("Удаление RSS ленты"),
+                            record->URL[k] + QStringLiteral("\r\nУдалить RSS ленту?")))
     return;
-  }
-  QWidget::keyPressEvent(event);
+  DeleteRSSItemData(*record, k);
+  ClearRSSItems();
+  FillRSSItems();
+  Button2->setEnabled(true);
 }

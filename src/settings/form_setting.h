@@ -1,9 +1,11 @@
 #pragma once
-// The settings window. It lives hidden for the whole run, and the other parts of the
-// program read the options straight from its controls.
+// The settings window: the site editor on its "Сайты" page and the program options on its
+// "Настройки" page. It lives hidden for the whole run, owns the site list, and the other
+// parts of the program read the options straight from its controls.
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "feeds/site_list.h"
 #include "platform/services.h"
@@ -11,28 +13,38 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
-class TRuvGroupBox;
+class QScrollArea;
 class TForm1;
+class TRSSItem;
+class TRuvGroupBox;
+class TRuvTabControl;
 
 class TFormSetting : public QWidget {
  public:
   // With a main window, the site list becomes its tabs; without one (tests of the list
   // alone) the window only keeps the list.
   explicit TFormSetting(const Services& services, TForm1* mainForm = nullptr);
+  ~TFormSetting() override;
 
-  // The site list: entry i of CBSites is site i, its text the title, its data the record.
+  TRuvTabControl* RuvTabControl1;
+
+  // "Сайты": the site list itself is CBSites (entry text: the title, entry data: the record).
   QComboBox* CBSites;
-  void LoadSiteList();
-  void SaveSiteList();
-  void InsertArchiveSite();
-  SiteList Sites() const;
-  // Rebuilds the main window's tabs and "Источник" menu from the site list.
-  void SetTabs();
-  // The update interval option on the main window's timer.
-  void ApplyUpdateInterval();
-  std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
+  TRuvGroupBox* RuvGroupBox1;
+  QLabel* LESiteNameLabel;
+  QLineEdit* LESiteName;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QScrollArea* ScrollBox1;
+  QPushButton* Button3;  // "Новый"
+  QPushButton* Button4;  // "Добавить RSS"
+  QPushButton* Button2;  // "Сохранить"
+  QPushButton* Button6;  // "Удалить"
 
+  // "Настройки".
   TRuvGroupBox* RuvGroupBox2;
   QCheckBox* ChBStayOnTop;
   QLabel* LabelTimeOut;
@@ -44,17 +56,51 @@ class TFormSetting : public QWidget {
   QComboBox* CBAlphaBlend;
   QCheckBox* ChBBallonsOff;
   QCheckBox* ChBSoundsUse;
-  QPushButton* Button1;
 
-  void Button1Click();
+  QPushButton* Button1;  // "Закрыть"
+
+  // The site list.
+  void LoadSiteList();
+  void SaveSiteList();
+  void InsertArchiveSite();
+  SiteList Sites() const;
+  std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
+  // Rebuilds the main window's tabs and "Источник" menu from the site list.
+  void SetTabs();
+  // The update interval option on the main window's timer.
+  void ApplyUpdateInterval();
+
+  // The site editor.
   void FormCreate();
+  void FormShow();
+  void FormClose() {}
+  void FormDestroy();
+  void CBSitesChange();
+  void LESiteNameChange();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button6Click();
+  void RSSDelClick(TRSSItem* row);
+  void FillRSSItems();
+  void ClearRSSItems();
+  std::shared_ptr<TRSSItemData> GetRSSItemData() const;
+  std::vector<TRSSItem*> Rows() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  QWidget* BuildSitesPage(QWidget* page);
+  QWidget* BuildOptionsPage(QWidget* page);
+  TRSSItem* AddRow(const QString& name, const QString& url, int tag);
   QString SiteListPath() const;
+  // Saves the list; a write error is shown, never thrown out of a handler.
+  bool TrySaveSiteList();
 
   Services services_;
   TForm1* Form1;
+  QWidget* rowsHost_ = nullptr;
 };

@@ -62,7 +62,13 @@ class FakeUrls : public UrlOpener {
 class FakeBoxes : public MessageBoxes {
  public:
   void ShowError(const QString& text) override { errors << text; }
+  bool Ask(const QString& title, const QString& text) override {
+    questions << title + u'|' + text;
+    return answer;
+  }
   QStringList errors;
+  QStringList questions;  // "title|text"
+  bool answer = true;
 };
 
 class FakeClock : public Clock {

@@ -1,0 +1,128 @@
+#include "controls/ruv_tabcontrol.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QVBoxLayout>
+
+TRuvTabPage::TRuvTabPage(TRuvCustomTabControl* tabControl, const QString& caption)
+    : QWidget(tabControl->PageArea()), FRuvCustomTabControl(tabControl), caption_(caption) {
+  setAutoFillBackground(true);
+  setFocusPolicy(Qt::NoFocus);
+  // Hidden and disabled behind the others until chosen.
+  setEnabled(false);
+  hide();
+}
+
+TRuvCustomTabControl::TRuvCustomTabControl(QWidget* parent) : TRuvCustomTabSet(parent) {
+  auto* layout = new QVBoxLayout(PageArea());
+  layout->setContentsMargins(2, 2, 2, 2);
+}
+
+QString TRuvCustomTabControl::PageCaption(int i) const { return i >= 0 && i < PagesCount() ? FPagesList[i]->Caption() : QString(); }
+
+TRuvTabPage* TRuvCustomTabControl::PageAt(int i) const { return i >= 0 && i < PagesCount() ? FPagesList[i] : nullptr; }
+
+void TRuvCustomTabControl::PutPage(int i, const QString& caption) {
+  if (i < 0 || i >= PagesCount()) return;
+  FPagesList[i]->SetCaption(caption);
+  TabsList().Put(i, caption);
+}
+
+TRuvTabPage* TRuvCustomTabControl::InsertPage(int i, const QString& caption) {
+  i = std::clamp(i, 0, PagesCount());
+  auto* page = new TRuvTabPage(this, caption);
+  PageArea()->layout()->addWidget(page);
+  FPagesList.insert(i, page);
+  TabsList().Insert(i, caption);
+  return page;
+}
+
+void TRuvCustomTabControl::DeletePage(int i) {
+  if (i < 0 || i >= PagesCount()) return;
+  TRuvTabPage* page = FPagesList.takeAt(i);
+  delete page;
+  TabsList().Delete(i);
+  update();
+}
+
+void TRuvCustomTabControl::MovePage(int cur, int next) {
+  if (cur == next || cur < 0 || next < 0 || cur >= PagesCount() || next >= PagesCount()) return;
+  FPagesList.swapItemsAt(cur, next);
+  TabsList().Exchange(cur, next);
+}
+
+void TRuvCustomTabControl::ClearPages() {
+  TabsList().Clear();
+  qDeleteAll(FPagesList);
+  FPagesList.clear();
+}
+
+QString TRuvCustomTabControl::ActivePage() const { return PageCaption(TabIndex()); }
+
+void TRuvCustomTabControl::SetActivePage(const QString& caption) {
+  int found = -1;
+  for (int i = 0; i < PagesCount() && found < 0; ++i)
+    if (QString::compare(FPagesList[i]->Caption(), caption, Qt::CaseInsensitive) == 0) found = i;
+  if (found < 0) {
+    // No such page: nothing is chosen and every page goes.
+    HidePages();
+  }
+  SetTabIndex(found);
+}
+
+void TRuvCustomTabControl::TabsList_Assign_PagesList() {
+  TabsList().BeginUpdate();
+  TabsList().Clear();
+  for (TRuvTabPage* page : FPagesList) TabsList().Add(page->Caption());
+  SetTabIndex(TabsCount() > 0 && TabIndex() < 0 ? 0 : TabIndex());
+  TabsList().EndUpdate();
+  ShowActivePage();
+}
+
+void TRuvCustomTabControl::HidePages() {
+  for (TRuvTabPage* page : FPagesList) page->hide();
+}
+
+void TRuvCustomTabControl::ChangeTab(int index) {
+  HidePages();
+  TRuvCustomTabSet::ChangeTab(index);
+  // A refused change shows the old page again.
+  ShowActivePage();
+}
+
+void TRuvCustomTabControl::ShowActivePage() {
+  TRuvTabPage* page = PageAt(TabIndex());
+  if (!page) return;
+  page->setEnabled(isEnabled());
+  page->show();
+  page->raise();
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && page->isAncestorOf(focused) && !focused->isVisible()) {
+    if (page->focusPolicy() != Qt::NoFocus)
+      page->setFocus();
+    else
+      setFocus();
+  }
+}
+
+void TRuvCustomTabControl::changeEvent(QEvent* event) {
+  TRuvCustomTabSet::changeEvent(event);
+  if (event->type() != QEvent::EnabledChange) return;
+  // Every page, and every control on it, follows the tab control.
+  for (TRuvTabPage* page : FPagesList) {
+    page->setEnabled(isEnabled());
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setEnabled(page->isEnabled());
+  }
+}
+
+void TRuvCustomTabControl::childEvent(QChildEvent* event) {
+  TRuvCustomTabSet::childEvent(event);
+  // A control dropped on the tab control itself goes onto the chosen page.
+  if (event->type() != QEvent::ChildPolished) return;
+  auto* widget = qobject_cast<QWidget*>(event->child());
+  TRuvTabPage* page = PageAt(TabIndex());
+  if (!widget || !page || widget == PageArea() || widget->isWindow()) return;
+  widget->setParent(page);
+  widget->show();
+  update();
+}

@@ -285,6 +285,7 @@ void TForm1::BuildMenus() {
   N19->setEnabled(false);
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(CBFastTransition, &QComboBox::activated, this, [this] { CBFastTransitionClick(); });
   connect(N13, &QAction::triggered, this, [this] { N9Click(N13); });

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/sound_types.h"
+#include "archive/archive.h"
 #include "controls/ruv_tabset.h"
 #include "reading/feed_document.h"
 #include "platform/services.h"
@@ -188,6 +189,10 @@ class TForm1 : public QMainWindow {
   void Timer2Timer(QObject* Sender);
   void LabelChBFilteredClick();
 
+  // The archive.
+  void Button3Click();
+  QString ArchiveFileName() const;
+
   // The general error box: errors that reach a handler end here, never in Qt's loop.
   void ShowGeneralError(const QString& text);
 
@@ -210,6 +215,9 @@ class TForm1 : public QMainWindow {
   void ShowItem(const FeedNode& node, const QString& title, const QString& link, const QString& description,
                 int index, bool& found);
   void FillJumpList(int count);
+  std::optional<ArchivedItem> ShownItem() const;
+  void AddToArchiveCommand();
+  void RemoveFromArchiveCommand();
 
   // Loads (a tab change, a category choice, an update tick) never run inside one another;
   // one that comes up meanwhile runs once the running one has ended.

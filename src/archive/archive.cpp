@@ -13,6 +13,11 @@ QString ReplaceFirst(const QString& text, const QString& what, const QString& wi
   return text.left(at) + with + text.mid(at + what.size());
 }
 
+// &, < and > as references, so mark-up cleaning gives the text back.
+QString MarkupEscaped(QString text) {
+  return text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+}
+
 QString CharRef(char32_t code) { return QStringLiteral("&#%1;").arg(quint32(code)); }
 
 // Walks the text by code point, handing each one to `put` with whether the code page holds it.
@@ -71,13 +76,16 @@ QString ArchiveText(const QString& text) {
   return out;
 }
 
-QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item) {
+QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item, ArchiveForm form) {
+  auto markup = [form](const QString& shown) {
+    return CDATAStr(form == ArchiveForm::Current ? MarkupEscaped(shown) : shown);
+  };
   QString text = itemTemplate;
-  text = ReplaceFirst(text, QStringLiteral("aiqv_title"), CDATAStr(item.title));
+  text = ReplaceFirst(text, QStringLiteral("aiqv_title"), markup(item.title));
   text = ReplaceFirst(text, QStringLiteral("aiqv_link"), ArchiveText(item.link));
   text = ReplaceFirst(text, QStringLiteral("aiqv_pubDate"), ArchiveText(item.pubDate));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_category"), CDATAStr(item.category));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_description"), CDATAStr(item.description));
+  text = ReplaceFirst(text, QStringLiteral("aiqv_category"), markup(item.category));
+  text = ReplaceFirst(text, QStringLiteral("aiqv_description"), markup(item.description));
   text = ReplaceFirst(text, QStringLiteral("aiqv_comments"), ArchiveText(item.comments));
   // The file is read back line by line with CR LF endings; build the item the same way so
   // that the removal finds what the addition wrote.
@@ -89,7 +97,10 @@ QString ArchiveDate(const QDateTime& when) { return when.toString(QStringLiteral
 ArchiveAddResult AddToArchive(const QString& fileText, const QString& channelTemplate, const QString& itemTemplate,
                               const QString& applicationTitle, const ArchivedItem& item, const QDateTime& now) {
   QString text = fileText.isEmpty() ? channelTemplate : fileText;
-  if (text.contains(QStringLiteral("<link>") + ArchiveText(item.link) + QStringLiteral("</link>")))
+  // The link counts as archived wherever it stands as a link element, also as text of
+  // another item (written there with its mark-up escaped).
+  if (text.contains(QStringLiteral("<link>") + ArchiveText(item.link) + QStringLiteral("</link>")) ||
+      text.contains(MarkupEscaped(QStringLiteral("<link>") + item.link + QStringLiteral("</link>"))))
     return {ArchiveAdd::Duplicate, {}};
   if (!text.contains(kArchiveMarker, Qt::CaseInsensitive)) return {ArchiveAdd::NoMarker, {}};
   text = ReplaceFirst(text, kArchiveMarker, FillArchiveItem(itemTemplate, item));
@@ -109,8 +120,10 @@ std::optional<QString> RemoveFromArchive(const QString& fileText, const QString&
   const QString text = fileText.isEmpty() ? channelTemplate : fileText;
   QString bare = itemTemplate;
   bare.remove(kArchiveMarker, Qt::CaseInsensitive);
-  const QString wanted = FillArchiveItem(bare, item);
-  const qsizetype at = text.indexOf(wanted, 0, Qt::CaseInsensitive);
-  if (at < 0) return std::nullopt;
-  return text.left(at) + text.mid(at + wanted.size());
+  for (ArchiveForm form : {ArchiveForm::Current, ArchiveForm::Earlier}) {
+    const QString wanted = FillArchiveItem(bare, item, form);
+    const qsizetype at = text.indexOf(wanted, 0, Qt::CaseInsensitive);
+    if (at >= 0) return text.left(at) + text.mid(at + wanted.size());
+  }
+  return std::nullopt;
 }

@@ -23,8 +23,13 @@ QString CDATAStr(const QString& text);
 // Plain element text: &, < and > escaped, characters outside the code page as references.
 QString ArchiveText(const QString& text);
 
+// How the item's texts go into the file. The program's reader cleans title, category and
+// description as mark-up, so they are stored with &, < and > written as references and read
+// back exactly as shown; files of earlier versions held them as they were.
+enum class ArchiveForm { Current, Earlier };
+
 // The item template with its placeholders filled from the item.
-QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item);
+QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item, ArchiveForm form = ArchiveForm::Current);
 
 enum class ArchiveAdd { Added, Duplicate, NoMarker };
 

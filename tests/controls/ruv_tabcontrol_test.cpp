@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "controls/ruv_tabcontrol.h"
+
+namespace {
+struct TwoPages {
+  TwoPages() {
+    control.resize(300, 200);
+    sites = control.AddPage("Сайты");
+    options = control.AddPage("Настройки");
+    button = new QPushButton("x", options);
+    control.TabsList_Assign_PagesList();
+    control.show();
+  }
+  TRuvTabControl control;
+  TRuvTabPage* sites;
+  TRuvTabPage* options;
+  QPushButton* button;
+};
+}  // namespace
+
+TEST(TabControl, TabsFollowThePagesAndShowOneAtATime) {
+  TwoPages t;
+  EXPECT_EQ(t.control.TabsList().ToStringList(), (QStringList{"Сайты", "Настройки"}));
+  EXPECT_EQ(t.control.TabIndex(), 0);
+  EXPECT_TRUE(t.sites->isVisible());
+  EXPECT_FALSE(t.options->isVisible());
+  EXPECT_EQ(t.control.ActivePage(), QStringLiteral("Сайты"));
+
+  t.control.SetActivePage("настройки");
+  EXPECT_EQ(t.control.TabIndex(), 1);
+  EXPECT_TRUE(t.options->isVisible());
+  EXPECT_TRUE(t.options->isEnabled());
+  EXPECT_FALSE(t.sites->isVisible());
+
+  t.control.SetActivePage("нет такой");
+  EXPECT_EQ(t.control.TabIndex(), -1);
+  EXPECT_FALSE(t.sites->isVisible());
+  EXPECT_FALSE(t.options->isVisible());
+  EXPECT_EQ(t.control.ActivePage(), QString());
+
+  t.control.PutPage(0, "Ленты");
+  EXPECT_EQ(t.control.TabsList().Strings(0), QStringLiteral("Ленты"));
+  EXPECT_EQ(t.control.PageCaption(0), QStringLiteral("Ленты"));
+}
+
+TEST(TabControl, ARefusedChangeKeepsTheOldPage) {
+  TwoPages t;
+  t.control.OnChanging = [](TRuvCustomTabSet*, int, int, bool& canChange) { canChange = false; };
+  t.control.SetTabIndex(1);
+  EXPECT_EQ(t.control.TabIndex(), 0);
+  EXPECT_TRUE(t.sites->isVisible());
+  EXPECT_FALSE(t.options->isVisible());
+}
+
+TEST(TabControl, EnablingReachesEveryPageAndControl) {
+  TwoPages t;
+  t.control.setEnabled(false);
+  EXPECT_FALSE(t.options->isEnabled());
+  EXPECT_FALSE(t.button->isEnabled());
+  t.control.setEnabled(true);
+  EXPECT_TRUE(t.options->isEnabled());
+  EXPECT_TRUE(t.button->isEnabled());
+}
+
+TEST(TabControl, AControlDroppedOnTheTabControlGoesOntoTheShownPage) {
+  TwoPages t;
+  auto* dropped = new QPushButton("dropped", &t.control);
+  QApplication::processEvents();
+  EXPECT_EQ(dropped->parentWidget(), t.sites);
+
+  t.control.DeletePage(0);
+  EXPECT_EQ(t.control.TabsList().ToStringList(), QStringList{"Настройки"});
+  EXPECT_EQ(t.control.PagesCount(), 1);
+}

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QScreen>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -246,6 +248,11 @@ void TForm1::BuildControls() {
   TimerHideBallon = new AppTimer(this);
   TimerHideBallon->OnTimer = [this](AppTimer* t) { TimerHideBallonTimer(t); };
 
+  connect(RuvXPSpeedButton1, &QToolButton::clicked, this, [this] { RuvXPSpeedButton1Click(RuvXPSpeedButton1); });
+  RuvXPSpeedButton1->installEventFilter(this);
+  RuvXPSpeedButton1->setText(QStringLiteral("›"));
+  RegisterComponents();
+
   // A user's move or resize is saved once the window has been still for a moment;
   // the desktop tells us of no "move ended" here.
   windowStill_ = new QTimer(this);
@@ -348,6 +355,16 @@ void TForm1::FormCreate() {
 
   EditFilter->clear();
   CBFastTransition->clear();
+  RuvTextResIni1.FileName = DataPath(ProgramFolder(), QStringLiteral("qv.ini"));
+  RuvTextResIni1.FormControl = components_.get();
+  RuvTextResIni1.ListPropertyControl = {"Caption", "Text", "Checked"};
+  RuvTextResIni1.ListIncludeName = {"lft", "lfl", "lfw", "lfh", "lti", "lwqvv", "EditFilter", "ChBFiltered"};
+  RuvTextResIni1.Boxes = services_.boxes;
+  RuvTextResIni1.OnAfterExecute = [this](TRuvTextResIni* sender, bool result) {
+    RuvTextResIni1AfterExecute(sender, result);
+  };
+  RuvTextResIni1.OnUseReadVal = [this](PersistComponent* instance, const QString& prop, const QVariant& value,
+                                       bool& use) { RuvTextResIni1UseReadVal(instance, prop, value, use); };
   CBFastTransition->setEnabled(false);
 
   const int headerPoints = Panel2->font().pointSize();
@@ -397,6 +414,11 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
   if (destroying_ || !AppStart) return;
   AppStart = false;
+  if (QFileInfo(RuvTextResIni1.FileName).isFile()) {
+    RuvTextResIni1.ActionText = atRead;
+    RuvTextResIni1.Execute();
+    if (destroying_) return;
+  }
   // Tab 0 was current all along, so no tab change loads the archive by itself.
   if (RuvTabSet1->TabIndex() == 0) RuvTabSet1Changed(RuvTabSet1, 0);
   UpdateAdvertisingTimer();
@@ -453,6 +475,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormCloseQuery(bool& CanClose) {
   AppStart = true;
+  RuvTextResIni1.ActionText = atWrite;
+  RuvTextResIni1.Execute();
   CanClose = true;
 }
 
@@ -482,6 +506,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (watched == ChBFiltered && event->type() == QEvent::Enter) {
     ChBFilteredMouseEnter();
+  } else if (watched == RuvXPSpeedButton1 && event->type() == QEvent::Enter) {
+    RuvXPSpeedButton1MouseEnter();
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -572,6 +598,8 @@ void TForm1::SaveWindowState() {
   lfw->setText(QString::number(width()));
   lfh->setText(QString::number(height()));
   lwqvv->setText(RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("0") : QStringLiteral("-1"));
+  RuvTextResIni1.ActionText = atWrite;
+  RuvTextResIni1.Execute();
 }
 
 void TForm1::TimerRestart(AppTimer* Sender, bool ExecuteBeforeOnTimer) {

@@ -11,6 +11,8 @@
 #include "app/sound_types.h"
 #include "archive/archive.h"
 #include "controls/ruv_tabset.h"
+#include "controls/ruv_textresini.h"
+#include "controls/widget_components.h"
 #include "reading/feed_document.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"
@@ -84,6 +86,7 @@ class TForm1 : public QMainWindow {
   AppTimer* TimerHideBallon;
   TrayIcon TrayIcon1;
   FeedDocument XMLDocument1;
+  TRuvTextResIni RuvTextResIni1;  // the state file qv.ini
 
   // Main menu.
   QMenu* N1;
@@ -193,6 +196,21 @@ class TForm1 : public QMainWindow {
   void Button3Click();
   QString ArchiveFileName() const;
 
+  // Window state.
+  void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool AResult);
+  void RuvTextResIni1UseReadVal(PersistComponent* Instance, const QString& PropName, const QVariant& Value,
+                                bool& UseVal);
+  static int MyStrToInt(const QString& text);
+  // The side panel's switch: toggles the panel when Sender is the switch itself.
+  void RuvXPSpeedButton1Click(QObject* Sender);
+  void RuvXPSpeedButton1MouseEnter();
+  PersistComponent* Components() const { return components_.get(); }
+
+  // Options applied by the settings window.
+  void SetStayOnTop(bool on);
+  int AlphaBlendValue() const { return alphaBlendValue_; }
+  void SetAlphaBlendValue(int value);
+
   // The general error box: errors that reach a handler end here, never in Qt's loop.
   void ShowGeneralError(const QString& text);
 
@@ -210,6 +228,8 @@ class TForm1 : public QMainWindow {
   void UpdateAdvertisingTimer();
   bool OptionChecked(QCheckBox* TFormSetting::*option) const;
   void WindowMovedByUser();
+  void RegisterComponents();
+  void UpdateSidePanelColumn();
   bool FilterActive() const;
   bool FilterOrMode() const;
   void ShowItem(const FeedNode& node, const QString& title, const QString& link, const QString& description,
@@ -237,6 +257,8 @@ class TForm1 : public QMainWindow {
   Services services_;
   bool destroying_ = false;
   std::unique_ptr<FeedDownloader> downloader_;
+  std::unique_ptr<WidgetComponent> components_;
+  int alphaBlendValue_ = 255;
   int loadDepth_ = 0;
   bool tabChangePending_ = false;
   bool categoryPending_ = false;

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -174,6 +176,12 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   grid->addWidget(ChBSoundsUse, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
+  // Every option is stored and applied as soon as the user changes it.
+  for (QComboBox* list : {CBTimeOut, CBFilterAssociation, CBAlphaBlend})
+    connect(list, &QComboBox::activated, this, [this] { CBTimeOutChange(); });
+  for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse})
+    connect(box, &QCheckBox::clicked, this, [this] { CBTimeOutChange(); });
+
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(RuvGroupBox2);
@@ -185,7 +193,32 @@ void TFormSetting::FormCreate() {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   RuvTabControl1->SetTabIndex(0);
-  ApplyUpdateInterval();
+
+  components_ = std::make_unique<WidgetComponent>(this, FormClassChain(QStringLiteral("TFormSetting")), nullptr);
+  for (QObject* control : std::initializer_list<QObject*>{
+           RuvTabControl1, CBSites, RuvGroupBox1, LESiteName, Label1, Label2, Label3, ScrollBox1, Button3, Button4,
+           Button2, Button6, RuvGroupBox2, ChBStayOnTop, LabelTimeOut, CBTimeOut, ChBStoreXMLItemPos,
+           LabelFilterAssociation, CBFilterAssociation, LabelAlphaBlend, CBAlphaBlend, ChBBallonsOff, ChBSoundsUse,
+           Button1})
+    components_->Own(control);
+  RuvTextResIni1.FormControl = components_.get();
+  RuvTextResIni1.FileName = DataPath(services_.programFolder, QStringLiteral("qvss.ini"));
+  RuvTextResIni1.ListPropertyControl = {"ItemIndex", "Checked"};
+  RuvTextResIni1.ListIncludeName = {"CBTimeOut",    "ChBStayOnTop",  "ChBStoreXMLItemPos", "CBFilterAssociation",
+                                    "CBAlphaBlend", "ChBBallonsOff", "ChBSoundsUse"};
+  RuvTextResIni1.Boxes = services_.boxes;
+  RuvTextResIni1.OnAfterExecute = [this](TRuvTextResIni* sender, bool result) {
+    RuvTextResIni1AfterExecute(sender, result);
+  };
+  RuvTextResIni1.OnUseReadVal = [this](PersistComponent* instance, const QString& prop, const QVariant& value,
+                                       bool& use) { RuvTextResIni1UseReadVal(instance, prop, value, use); };
+  if (QFileInfo(RuvTextResIni1.FileName).isFile()) {
+    RuvTextResIni1.ActionText = atRead;
+    RuvTextResIni1.Execute();
+  } else {
+    RuvTextResIni1AfterExecute(&RuvTextResIni1, true);
+  }
+
   try {
     LoadSiteList();
   } catch (const LocalFileError& error) {
@@ -265,15 +298,36 @@ std::shared_ptr<TRSSItemData> TFormSetting::SiteRecord(int index) const {
   return CBSites->itemData(index).value<std::shared_ptr<TRSSItemData>>();
 }
 
-void TFormSetting::ApplyUpdateInterval() {
-  if (!Form1) return;
+void TFormSetting::CBTimeOutChange() {
+  if (!Form1 || Form1->AppStart) return;
+  RuvTextResIni1.ActionText = atWrite;
+  RuvTextResIni1.Execute();
+}
+
+void TFormSetting::RuvTextResIni1UseReadVal(PersistComponent*, const QString&, const QVariant& Value, bool& UseVal) {
+  UseVal = !Value.toString().isEmpty();
+}
+
+void TFormSetting::RuvTextResIni1AfterExecute(TRuvTextResIni*, bool) {
+  if (!Form1 || Form1->Destroying()) return;
+  TForm1& form = *Form1;
+  form.SetStayOnTop(ChBStayOnTop->isChecked());
+  if (CBAlphaBlend->currentIndex() >= 0) {
+    const int percent = CBAlphaBlend->currentText().toInt();
+    form.SetAlphaBlendValue(((100 - percent) * 255 + 99) / 100);  // rounded up
+  }
+  // Without a chosen interval there is no number for the caption or the timer.
   bool ok = false;
   const int minutes = CBTimeOut->currentText().toInt(&ok);
-  if (ok) Form1->Timer1->SetInterval(minutes * 60000 + 5000);
-  if (Form1->AppStart)
-    Form1->Timer1->SetEnabled(true);
+  if (ok) {
+    form.setWindowTitle(QStringLiteral("  ") + QCoreApplication::applicationName() +
+                        QStringLiteral(" (интервал обновлений ") + CBTimeOut->currentText() + QStringLiteral(" мин.)"));
+    form.Timer1->SetInterval(minutes * 60000 + 5000);
+  }
+  if (form.AppStart)
+    form.Timer1->SetEnabled(true);
   else
-    Form1->TimerRestart(Form1->Timer1, true);
+    form.TimerRestart(form.Timer1, true);
 }
 
 void TFormSetting::SetTabs() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "controls/ruv_textresini.h"
+#include "controls/widget_components.h"
 #include "feeds/site_list.h"
 #include "platform/services.h"
 
@@ -67,8 +69,14 @@ class TFormSetting : public QWidget {
   std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
   // Rebuilds the main window's tabs and "Источник" menu from the site list.
   void SetTabs();
-  // The update interval option on the main window's timer.
-  void ApplyUpdateInterval();
+
+  // The options, stored in qvss.ini and applied to the main window.
+  TRuvTextResIni RuvTextResIni1;
+  void CBTimeOutChange();
+  void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool AResult);
+  void RuvTextResIni1UseReadVal(PersistComponent* Instance, const QString& PropName, const QVariant& Value,
+                                bool& UseVal);
+  PersistComponent* Components() const { return components_.get(); }
 
   // The site editor.
   void FormCreate();
@@ -103,4 +111,5 @@ class TFormSetting : public QWidget {
   Services services_;
   TForm1* Form1;
   QWidget* rowsHost_ = nullptr;
+  std::unique_ptr<WidgetComponent> components_;
 };

@@ -61,7 +61,7 @@ TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) 
 
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.AppStart);
-  EXPECT_EQ(form.windowTitle(), QStringLiteral("  Quorvane"));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("  Quorvane (интервал обновлений 30 мин.)"));
   EXPECT_TRUE(env.tray.visible);
   EXPECT_TRUE(env.tray.OnContextMenu);
   EXPECT_TRUE(env.boxes.errors.isEmpty());

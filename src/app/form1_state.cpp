@@ -1,0 +1,130 @@
+// The window state kept in qv.ini: place and size, the shown tab, the side panel and the
+// filter; and the side panel's switch.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "controls/ruv_groupbox.h"
+#include "controls/ruv_xpspeedbutton.h"
+#include "platform/app_timer.h"
+#include "settings/form_setting.h"
+
+void TForm1::RegisterComponents() {
+  components_ = std::make_unique<WidgetComponent>(this, FormClassChain(QStringLiteral("TForm1")), nullptr);
+  // Creation order of the design, which is also the order of the keys in the file.
+  for (QObject* control : std::initializer_list<QObject*>{
+           StatusBar1, RuvTabSet1, lft, lfl, lfw, lfh, lti, lwqvv, ScrollBox1, Panel2, Panel3, EditFilter,
+           ChBFiltered, Button3, Button2, CBFastTransition, Button1, ScrollBox2, Panel1, Panel4, RuvXPSpeedButton1,
+           RGBScrollBoxAdvertising, ImageLoader, ScrollBoxAdvertising})
+    components_->Own(control);
+}
+
+int TForm1::MyStrToInt(const QString& text) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : 0;
+}
+
+void TForm1::RuvTextResIni1UseReadVal(PersistComponent*, const QString&, const QVariant& Value, bool& UseVal) {
+  // A stored empty text never overwrites a holder; false still clears a check box.
+  UseVal = !Value.toString().isEmpty();
+}
+
+void TForm1::RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool) {
+  if (destroying_ || !Sender || Sender->ActionText != atRead) return;
+  ChBFiltered->setText(QStringLiteral("Фильтр"));
+  ChBFiltered->setEnabled(!EditFilter->text().isEmpty());
+  LastFilterText = EditFilter->text();
+
+  const QString shown = lwqvv->text().trimmed();
+  const bool panel = !(shown == u"0" || shown.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+  RGBScrollBoxAdvertising->setVisible(panel);
+  UpdateSidePanelColumn();
+
+  // Zero or negative values leave what the creation gave.
+  const int top = MyStrToInt(lft->text()), left = MyStrToInt(lfl->text());
+  const int w = MyStrToInt(lfw->text()), h = MyStrToInt(lfh->text());
+  if (top > 0) move(x(), top);
+  if (left > 0) move(left, y());
+  if (w > 0) resize(w, height());
+  if (h > 0) resize(width(), h);
+
+  const int tab = MyStrToInt(lti->text());
+  if (tab > 0 && RuvTabSet1->TabsCount() > 0 && tab < RuvTabSet1->TabsCount()) RuvTabSet1->SetTabIndex(tab);
+  if (destroying_) return;
+
+  if (FormSetting && RuvTabSet1->TabIndex() >= 0 && RuvTabSet1->TabIndex() < FormSetting->CBSites->count()) {
+    FormSetting->CBSites->setCurrentIndex(RuvTabSet1->TabIndex());
+    FormSetting->CBSitesChange();
+  }
+  QCoreApplication::processEvents();
+  if (destroying_) return;
+  RuvXPSpeedButton1Click(this);
+}
+
+void TForm1::UpdateSidePanelColumn() {
+  // The column is the switch strip alone while the panel is off.
+  Panel1->setFixedWidth(RGBScrollBoxAdvertising->isHidden() ? 10 : 170);
+}
+
+void TForm1::RuvXPSpeedButton1MouseEnter() {
+  if (destroying_) return;
+  const QString hint = RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("Включить \"Тарвел\"")
+                                                           : QStringLiteral("Отключить \"Тарвел\"");
+  RuvXPSpeedButton1->setToolTip(hint);
+  RuvXPSpeedButton1->setStatusTip(hint);
+}
+
+void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
+  if (destroying_) return;
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+  if (Sender == RuvXPSpeedButton1) {
+    const bool hide = !RGBScrollBoxAdvertising->isHidden();
+    const int panelWidth = RGBScrollBoxAdvertising->width();
+    RGBScrollBoxAdvertising->setVisible(!hide);
+    if (hide) {
+      ImageLoader->hide();
+      UpdateSidePanelColumn();
+      QCoreApplication::processEvents();
+      if (destroying_) return;
+      // The column shrinks and the tab area keeps its size; a window docked at the right
+      // edge of the screen stays there.
+      const int oldRight = x() + width();
+      resize(width() - panelWidth, height());
+      if (screen.width() - oldRight <= 20) move(screen.width() - width(), y());
+    } else {
+      UpdateSidePanelColumn();
+    }
+    update();
+    SaveWindowState();
+  }
+  RuvXPSpeedButton1MouseEnter();
+  if (x() + width() > screen.width()) move(screen.width() - width(), y());
+  UpdateAdvertisingTimer();
+  RuvXPSpeedButton1->setText(RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("‹") : QStringLiteral("›"));
+  if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(TimerAdvertisingShow, true);
+}
+
+void TForm1::SetStayOnTop(bool on) {
+  if (StayOnTop() == on) return;
+  // Changing a window's flags hides it; a shown window is shown again.
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) show();
+}
+
+void TForm1::SetAlphaBlendValue(int value) {
+  alphaBlendValue_ = value;
+  setWindowOpacity(value / 255.0);
+}

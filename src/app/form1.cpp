@@ -34,6 +34,7 @@
 #include "platform/widget_hooks.h"
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
+#include "settings/about.h"
 #include "settings/form_setting.h"
 
 #ifndef QUORVANE_HOME_PAGE
@@ -288,8 +289,6 @@ void TForm1::BuildMenus() {
   N16 = named(N15->addAction(QStringLiteral("Сайт программы")), "N16");
   named(N15->addSeparator(), "N18");
   N19 = named(N15->addAction(QStringLiteral("О программе")), "N19");
-  // The about window arrives with the version data; until then the entry waits.
-  N19->setEnabled(false);
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -299,6 +298,7 @@ void TForm1::BuildMenus() {
   connect(N4, &QAction::triggered, this, [this] { N4Click(); });
   connect(N2, &QAction::triggered, this, [this] { N2Click(); });
   connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+  connect(N19, &QAction::triggered, this, [this] { N19Click(); });
 
   RuvPopupMenu1 = new TRuvPopupMenu(this);
   RuvPopupMenu1->setObjectName(QStringLiteral("RuvPopupMenu1"));
@@ -524,6 +524,13 @@ void TForm1::N2Click() {
 void TForm1::N16Click() {
   // An address the desktop cannot open is ignored.
   if (services_.urls) services_.urls->Open(QStringLiteral(QUORVANE_HOME_PAGE));
+}
+
+void TForm1::N19Click() {
+  if (destroying_) return;
+  // The window frees itself when closed.
+  auto* about = new TFormAbout(this);
+  about->exec();
 }
 
 void TForm1::TrayIcon1Click() {

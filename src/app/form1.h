@@ -128,6 +128,7 @@ class TForm1 : public QMainWindow {
   void N4Click();
   void N2Click();
   void N16Click();
+  void N19Click();
   void TrayIcon1Click();
   void TrayIcon1DblClick();
   void AppOnHint(const QString& hint);

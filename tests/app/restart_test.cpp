@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <csignal>
+
+#include <QPushButton>
+
+#include "controls/ruv_groupbox.h"
+#include "platform/app_timer.h"
+#include "controls/ruv_xpspeedbutton.h"
+#include "platform/ansi_text.h"
+#include "platform/termination.h"
+#include "settings/form_setting.h"
+#include "support/files.h"
+#include "support/program_fixture.h"
+#include "support/wait.h"
+
+namespace {
+
+class Restart : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteBytes(env.Path("qvs.ini"),
+                           ansi::Encode(QStringLiteral(
+                               "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+                               "[item_1]\r\ntitle=Один\r\n10_name=Лента\r\n10_url=http://127.0.0.1:9/one.xml\r\n"
+                               "[item_2]\r\ntitle=Два\r\n20_name=Лента\r\n20_url=http://127.0.0.1:9/two.xml\r\n"))));
+    const QByteArray feed = "<rss><channel><title>T</title><item><title>t</title><link>http://t/</link></item></channel></rss>";
+    ASSERT_TRUE(WriteBytes(env.Path("xml/1one.xml"), feed));
+    ASSERT_TRUE(WriteBytes(env.Path("xml/2two.xml"), feed));
+  }
+  void Restarted() {
+    program.reset();
+    Start();
+  }
+};
+
+}  // namespace
+
+TEST_F(Restart, TheWindowComesBackAsItWasLeft) {
+  Start();
+  form->setGeometry(100, 120, 700, 360);
+  form->RuvTabSet1->SetTabIndex(2);
+  form->EditFilter->setText("php qt");
+  form->ChBFiltered->setEnabled(true);
+  form->ChBFiltered->setChecked(true);
+  form->RuvXPSpeedButton1->click();  // the side panel off; this writes the state too
+  EXPECT_TRUE(form->RGBScrollBoxAdvertising->isHidden());
+  EXPECT_EQ(form->Panel1->width(), 10);
+  form->close();
+
+  const QString stored = ansi::Decode(ReadBytes(env.Path("qv.ini")));
+  EXPECT_TRUE(stored.startsWith("[Form1]\r\nTForm1_Form1_TLabel_lft_Caption="));
+  for (const char* key : {"lft", "lfl", "lfw", "lfh", "lti", "lwqvv"})
+    EXPECT_TRUE(stored.contains(QStringLiteral("TForm1_Form1_TLabel_%1_Caption=").arg(key))) << key;
+  EXPECT_TRUE(stored.contains("TForm1_Form1_TLabel_lti_Caption=2\r\nTForm1_Form1_TLabel_lwqvv_Caption=0\r\n"
+                              "TForm1_Form1_TEdit_EditFilter_Text=php<\"32\">qt\r\n"
+                              "TForm1_Form1_TCheckBox_ChBFiltered_Caption=Фильтр\r\n"
+                              "TForm1_Form1_TCheckBox_ChBFiltered_Checked=True\r\n"));
+  const QRect left = form->geometry();
+
+  Restarted();
+  EXPECT_EQ(form->geometry(), left);
+  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 2);
+  EXPECT_EQ(form->FormSetting->CBSites->currentIndex(), 2);
+  EXPECT_EQ(form->EditFilter->text(), QStringLiteral("php qt"));
+  EXPECT_EQ(form->LastFilterText, QStringLiteral("php qt"));
+  EXPECT_TRUE(form->ChBFiltered->isChecked());
+  EXPECT_TRUE(form->ChBFiltered->isEnabled());
+  EXPECT_TRUE(form->RGBScrollBoxAdvertising->isHidden());
+  EXPECT_FALSE(form->TimerAdvertisingShow->Enabled());
+}
+
+TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
+  Start();
+  form->close();
+  const QString stored = ansi::Decode(ReadBytes(env.Path("qv.ini")));
+  EXPECT_TRUE(stored.contains("lft_Caption=0\r\nTForm1_Form1_TLabel_lfl_Caption=0\r\n"
+                              "TForm1_Form1_TLabel_lfw_Caption=670\r\nTForm1_Form1_TLabel_lfh_Caption=300\r\n"));
+  EXPECT_TRUE(stored.contains("TForm1_Form1_TEdit_EditFilter_Text=\r\n"));
+
+  // A tab index past the last tab (a site deleted since): the archive.
+  ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=3\r\n"
+                                             "TForm1_Form1_TLabel_lft_Caption=0\r\n"));
+  Restarted();
+  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 0);
+  EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
+  EXPECT_FALSE(form->ChBFiltered->isEnabled());  // no filter words
+  // The labels' design width applies; a window beyond the screen's right edge comes back.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(form->width(), 670);
+  EXPECT_EQ(form->x() + form->width(), screen.width());
+  EXPECT_EQ(form->y() + form->height(), screen.height() - 100);  // a stored top of 0 is not applied
+}
+
+TEST_F(Restart, WindowMovesAreSavedOnlyAfterStartUp) {
+  Start();
+  QFile::remove(env.Path("qv.ini"));
+  form->SaveWindowState();
+  EXPECT_TRUE(QFile::exists(env.Path("qv.ini")));
+}
+
+TEST(Termination, ASignalClosesTheWindowThroughItsHandler) {
+  int requests = 0;
+  OnTerminationRequest([&] { ++requests; });
+  std::raise(SIGTERM);
+  EXPECT_TRUE(WaitUntil([&] { return requests == 1; }));
+}

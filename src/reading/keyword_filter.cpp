@@ -1,20 +1,13 @@
 #include "reading/keyword_filter.h"
 
-namespace {
-QString TrimControls(const QString& s) {
-  qsizetype begin = 0, end = s.size();
-  while (begin < end && s[begin].unicode() <= 32) ++begin;
-  while (end > begin && s[end - 1].unicode() <= 32) --end;
-  return s.mid(begin, end - begin);
-}
-}  // namespace
+#include "platform/text.h"
 
 QStringList SplitFilterWords(const QString& text) {
   QStringList words;
   QString current;
   QChar quote;
   auto flush = [&] {
-    if (!current.isEmpty()) words << TrimControls(current);
+    if (!current.isEmpty()) words << TrimControlChars(current);
     current.clear();
   };
   for (QChar c : text) {

@@ -1,14 +1,8 @@
 #include "reading/text_cleanup.h"
 
-namespace {
+#include "platform/text.h"
 
-// Removes characters with codes up to 32 from both ends.
-QString Trim(const QString& s) {
-  qsizetype begin = 0, end = s.size();
-  while (begin < end && s[begin].unicode() <= 32) ++begin;
-  while (end > begin && s[end - 1].unicode() <= 32) --end;
-  return (begin == 0 && end == s.size()) ? s : s.mid(begin, end - begin);
-}
+namespace {
 
 // Replaces every occurrence, again and again while any is left. Each pass is linear and
 // shortens the text, and a run of repeats halves with every pass.
@@ -50,7 +44,7 @@ QString StripHTMLStr(const QString& s) {
 }
 
 QString CheckXMLStr(const QString& str) {
-  QString r = Trim(str);
+  QString r = TrimControlChars(str);
   if (r.isEmpty()) return r;
   ReplaceWhileFound(r, QLatin1String("  "), QLatin1String(" "));
   // A carriage return widens to CR LF first, then every line feed (that one's too) does.
@@ -69,7 +63,7 @@ QString CheckXMLStr(const QString& str) {
   ReplaceWhileFound(r, QLatin1String("\n \r"), QLatin1String("\n\r"));
   ReplaceWhileFound(r, QLatin1String("\r\n\r\n"), kCrLf);
   if (!r.isEmpty()) {
-    r = Trim(StripHTMLStr(r));
+    r = TrimControlChars(StripHTMLStr(r));
     ReplaceWhileFound(r, QLatin1String("  "), QLatin1String(" "));
   }
   return r;

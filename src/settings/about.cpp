@@ -1,5 +1,7 @@
 #include "settings/about.h"
 
+#include "platform/text.h"
+
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -21,13 +23,6 @@ const std::pair<const char*, const char*> kVersionKeys[] = {
     {"InternalName", "Внутреннее имя"},     {"LegalCopyright", "Авторские права"},
     {"LegalTradeMarks", "Торговая марка"},  {"Comments", "Комментарий"},
 };
-
-QString TrimmedControls(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 32) ++b;
-  while (e > b && s[e - 1].unicode() <= 32) --e;
-  return s.mid(b, e - b);
-}
 }  // namespace
 
 VersionTable BuildVersionTable() {
@@ -60,7 +55,7 @@ QStringList AboutLines(const VersionTable& version, const MemoryStatus& memory, 
   QStringList lines;
   for (const auto& [key, label] : kVersionKeys) {
     for (const auto& [k, value] : version) {
-      if (k == QLatin1String(key) && !TrimmedControls(value).isEmpty())
+      if (k == QLatin1String(key) && !TrimControlChars(value).isEmpty())
         lines << QString::fromUtf8(label) + QStringLiteral(": ") + value;
     }
   }

@@ -58,7 +58,12 @@ void BalloonWindow::ShowBalloon(const QString& title, const QString& text, Ballo
   // Short lines stay on one line; long ones wrap at the balloon's width.
   int widest = 0;
   for (const QString& line : lines.split(u'\n')) widest = std::max(widest, textLabel_->fontMetrics().horizontalAdvance(line));
-  textLabel_->setMinimumWidth(std::min(widest + 2, 320));
+  textLabel_->setWordWrap(widest > 320);
+  if (widest > 320) textLabel_->setFixedWidth(320);
+  else {
+    textLabel_->setMinimumWidth(0);
+    textLabel_->setMaximumWidth(320);
+  }
 
   QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
   switch (icon) {

@@ -31,6 +31,9 @@ TRSSViewItem::TRSSViewItem(UrlOpener* opener, QWidget* parent)
   FViRSSDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FViRSSDescription->setBackgroundRole(QPalette::Base);
   FViRSSDescription->document()->setDocumentMargin(0);
+  // The description takes what room is left; it scrolls on its own.
+  FViRSSDescription->setMinimumHeight(24);
+  FViRSSDescription->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
   FViRSSPubDate->SetCaption(QStringLiteral("FViRSSPubDate"));
   FViRSSCategory->SetCaption(QStringLiteral("FViRSSCategory"));

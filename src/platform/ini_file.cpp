@@ -89,7 +89,6 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   QString clean = value;
   clean.replace(u'\r', u' ').replace(u'\n', u' ');
   Line line{key + u'=' + clean, false, key, true};
-  modified_ = true;
   Range range = Find(section);
   if (range.header < 0) {
     lines_.push_back(Line{u'[' + section + u']', true, section, false});
@@ -112,7 +111,6 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 void IniFile::EraseSection(QStringView section) {
   for (Range range = Find(section); range.header >= 0; range = Find(section)) {
     lines_.erase(lines_.begin() + range.header, lines_.begin() + range.end);
-    modified_ = true;
   }
 }
 
@@ -128,5 +126,4 @@ QString IniFile::Text() const {
 void IniFile::Save() {
   SaveLocalFile(fileName_, Text());
   existed_ = QFileInfo(fileName_).isFile();
-  modified_ = false;
 }

@@ -26,7 +26,6 @@ class IniFile {
   void WriteString(const QString& section, const QString& key, const QString& value);
   void EraseSection(QStringView section);
 
-  bool Modified() const { return modified_; }
   // Writes the file (creating it and its folder); raises LocalFileError on failure.
   void Save();
   // The file's text as Save would write it.
@@ -50,6 +49,5 @@ class IniFile {
 
   QString fileName_;
   bool existed_ = false;
-  bool modified_ = false;
   std::vector<Line> lines_;
 };

@@ -66,11 +66,6 @@ QFrame* MakePanel(QWidget* parent, const char* name, const char* bevelSide) {
   return panel;
 }
 
-void SetHint(QWidget* widget, const QString& hint) {
-  widget->setToolTip(hint);
-  widget->setStatusTip(hint);
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int width) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));

@@ -181,6 +181,9 @@ class TForm1 : public QMainWindow {
   // One checkable entry of a site or category menu; its Tag is kept as the entry's data.
   QAction* AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool checked,
                         void (TForm1::*handler)(QObject*));
+  static QString MenuCaption(const QString& title);
+  // A menu is enabled exactly while it has entries.
+  static void EnableByEntries(QMenu* menu);
 
   // Periodic update.
   void Timer1Timer(QObject* Sender);

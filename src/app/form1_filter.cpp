@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "platform/app_timer.h"
+#include "platform/widget_hooks.h"
 
 void TForm1::EditFilterKeyUp(int, Qt::KeyboardModifiers Shift) {
   if (Shift != Qt::NoModifier) return;
@@ -32,8 +33,7 @@ void TForm1::ChBFilteredClick() {
 void TForm1::ChBFilteredMouseEnter() {
   if (!ChBFiltered->isEnabled()) return;
   const QString hint = ChBFiltered->isChecked() ? QStringLiteral("Отключить фильтр") : QStringLiteral("Включить фильтр");
-  ChBFiltered->setToolTip(hint);
-  ChBFiltered->setStatusTip(hint);
+  SetHint(ChBFiltered, hint);
 }
 
 void TForm1::Timer2Timer(QObject* Sender) {

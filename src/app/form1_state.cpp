@@ -18,6 +18,7 @@
 #include "controls/ruv_groupbox.h"
 #include "controls/ruv_xpspeedbutton.h"
 #include "platform/app_timer.h"
+#include "platform/widget_hooks.h"
 #include "settings/form_setting.h"
 
 void TForm1::RegisterComponents() {
@@ -82,8 +83,7 @@ void TForm1::RuvXPSpeedButton1MouseEnter() {
   if (destroying_) return;
   const QString hint = RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("Включить \"Тарвел\"")
                                                            : QStringLiteral("Отключить \"Тарвел\"");
-  RuvXPSpeedButton1->setToolTip(hint);
-  RuvXPSpeedButton1->setStatusTip(hint);
+  SetHint(RuvXPSpeedButton1, hint);
 }
 
 void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {

@@ -12,15 +12,13 @@
 #include "platform/app_timer.h"
 #include "reading/url_label.h"
 
-namespace {
-// A title shown in a menu: "&" is a character there, not an accelerator mark.
-QString MenuCaption(const QString& title) {
+QString TForm1::MenuCaption(const QString& title) {
+  // "&" in a title is a character, not an accelerator mark.
   QString caption = title;
   return caption.replace(u'&', QStringLiteral("&&"));
 }
 
-void EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
-}  // namespace
+void TForm1::EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
 
 QAction* TForm1::AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool checked,
                               void (TForm1::*handler)(QObject*)) {

@@ -69,6 +69,10 @@ bool TRuvTextResIni::CheckSkipName(const PersistComponent* component) const {
   return !ListSkipName.isEmpty() && NameListed(ListSkipName, component);
 }
 
+bool TRuvTextResIni::Passes(const PersistComponent* component) const {
+  return CheckClassControl(component->ClassChain()) && !CheckSkipName(component) && CheckIncludeName(component);
+}
+
 // ---- keys and values ----
 
 QString TRuvTextResIni::PropertyKey(const PersistComponent* component, const QString& property) {
@@ -186,7 +190,7 @@ bool TRuvTextResIni::ReadResources() {
 
 void TRuvTextResIni::ReadComponents(const IniFile& ini, const QString& section, PersistComponent* owner) {
   for (PersistComponent* x : owner->Components()) {
-    if (!CheckClassControl(x->ClassChain()) || CheckSkipName(x) || !CheckIncludeName(x)) continue;
+    if (!Passes(x)) continue;
     bool can = true;
     if (OnBeforeRead) OnBeforeRead(x->Name(), can);
     if (!can) continue;
@@ -263,7 +267,7 @@ bool TRuvTextResIni::WriteResources() {
 
 void TRuvTextResIni::WriteComponents(IniFile& ini, const QString& section, PersistComponent* owner) {
   for (PersistComponent* x : owner->Components()) {
-    if (!CheckClassControl(x->ClassChain()) || CheckSkipName(x) || !CheckIncludeName(x)) continue;
+    if (!Passes(x)) continue;
     bool can = true;
     if (OnBeforeWrite) OnBeforeWrite(x->Name(), can);
     if (!can) continue;

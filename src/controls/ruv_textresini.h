@@ -64,6 +64,8 @@ class TRuvTextResIni {
   void ReadComponents(const IniFile& ini, const QString& section, PersistComponent* owner);
   void WriteComponents(IniFile& ini, const QString& section, PersistComponent* owner);
   void UseReadValue(PersistComponent* component, const QString& property, const QVariant& value);
+  // The class, skip and include filters together.
+  bool Passes(const PersistComponent* component) const;
   static bool NameListed(const QStringList& list, const PersistComponent* component);
   QString SideFile(const QString& fn) const;
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "platform/widget_hooks.h"
+
 namespace {
 const QStringList kControlBase = {"TWinControl", "TControl", "TComponent", "TPersistent", "TObject"};
 
@@ -15,12 +17,6 @@ bool IsWindow(const QObject* o) {
   return w && w->isWindow();
 }
 
-void SetHint(QObject* o, const QString& hint) {
-  if (auto* w = qobject_cast<QWidget*>(o)) {
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-  }
-}
 }  // namespace
 
 QStringList ClassChainFor(const QObject* object) {
@@ -90,7 +86,7 @@ void WidgetComponent::SetProperty(const QString& name, const QVariant& value) {
   QObject* o = object_;
   if (!o) return;
   if (name == u"Hint") {
-    SetHint(o, value.toString());
+    if (auto* w = qobject_cast<QWidget*>(o)) SetHint(w, value.toString());
   } else if (name == u"Caption") {
     if (IsWindow(o))
       static_cast<QWidget*>(o)->setWindowTitle(value.toString());

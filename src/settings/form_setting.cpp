@@ -349,17 +349,15 @@ void TFormSetting::SetTabs() {
   }
   if (tabs.TabsCount() > 0) {
     tabs.SetTabIndex(std::max(CBSites->currentIndex(), 0));
-    for (int i = 0; i < tabs.TabsCount(); ++i) {
-      QString caption = tabs.TabsList().Strings(i);
-      form.AddMenuEntry(form.N17, caption.replace(u'&', QStringLiteral("&&")), i, i == tabs.TabIndex(),
+    for (int i = 0; i < tabs.TabsCount(); ++i)
+      form.AddMenuEntry(form.N17, TForm1::MenuCaption(tabs.TabsList().Strings(i)), i, i == tabs.TabIndex(),
                         &TForm1::SiteClick);
-    }
-    form.N17->menuAction()->setEnabled(!form.N17->actions().isEmpty());
+    TForm1::EnableByEntries(form.N17);
   }
   tabs.TabsList().EndUpdate();
   tabs.show();
   form.RuvTabSet1Updating = false;
-  form.N3->menuAction()->setEnabled(!form.N3->actions().isEmpty());
+  TForm1::EnableByEntries(form.N3);
   form.RuvTabSet1Changed(&tabs, tabs.TabIndex());
 }
 

@@ -97,7 +97,7 @@ TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
   EXPECT_EQ(form->y() + form->height(), screen.height() - 100);  // a stored top of 0 is not applied
 }
 
-TEST_F(Restart, WindowMovesAreSavedOnlyAfterStartUp) {
+TEST_F(Restart, SavingTheWindowStateWritesTheStateFile) {
   Start();
   QFile::remove(env.Path("qv.ini"));
   form->SaveWindowState();

@@ -72,7 +72,14 @@ TEST(TabControl, AControlDroppedOnTheTabControlGoesOntoTheShownPage) {
   QApplication::processEvents();
   EXPECT_EQ(dropped->parentWidget(), t.sites);
 
-  t.control.DeletePage(0);
+  t.control.MovePage(0, 1);
+  EXPECT_EQ(t.control.TabsList().ToStringList(), (QStringList{"Настройки", "Сайты"}));
+  EXPECT_EQ(t.control.PageAt(0), t.options);
+
+  t.control.DeletePage(1);
   EXPECT_EQ(t.control.TabsList().ToStringList(), QStringList{"Настройки"});
   EXPECT_EQ(t.control.PagesCount(), 1);
+  t.control.ClearPages();
+  EXPECT_EQ(t.control.TabsCount(), 0);
+  EXPECT_EQ(t.control.TabIndex(), -1);
 }

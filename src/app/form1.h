@@ -236,8 +236,7 @@ class TForm1 : public QMainWindow {
   void UpdateSidePanelColumn();
   bool FilterActive() const;
   bool FilterOrMode() const;
-  void ShowItem(const FeedNode& node, const QString& title, const QString& link, const QString& description,
-                int index, bool& found);
+  void ShowItem(const FeedNode& node, int index, bool& found);
   void FillJumpList(int count);
   std::optional<ArchivedItem> ShownItem() const;
   void AddToArchiveCommand();

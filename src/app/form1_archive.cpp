@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "app/form1.h"
+#include "app/archive_item_reader.h"
 #include "archive/archive.h"
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
@@ -76,7 +77,7 @@ void TForm1::RemoveFromArchiveCommand() {
   const std::optional<ArchivedItem> item = ShownItem();
   if (!item) return;
   const QString file = ArchiveFileName();
-  const std::optional<QString> rest = RemoveFromArchive(GetLocalFile(file), ArchiveChannelTemplate, ArchiveItemTemplate, *item);
+  const std::optional<QString> rest = RemoveFromArchive(GetLocalFile(file), ArchiveChannelTemplate, *item, ReadArchivedItem);
   if (!rest) {
     // Nothing in the file matches what the view shows: the file stays as it is.
     StatusInfo(2, kArchiveTitleText, QStringLiteral("Элемент не найден в архиве."));

@@ -15,6 +15,7 @@
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "platform/local_files.h"
+#include "reading/item_texts.h"
 #include "reading/keyword_filter.h"
 #include "reading/rss_view_item.h"
 #include "reading/text_cleanup.h"
@@ -195,7 +196,7 @@ void TForm1::LoadXmlFileGetItem(int ItemIndex) {
             const QString link = CheckXMLStr(node.ChildElement("link").Text());
             const QString description = CheckXMLStr(node.ChildElement("description").Text());
             if (!ApplyFilter(title) && !ApplyFilter(link) && !ApplyFilter(description)) continue;
-            if (passed == ItemIndex) ShowItem(node, title, link, description, passed, found);
+            if (passed == ItemIndex) ShowItem(node, passed, found);
             ++passed;
           }
         }
@@ -229,24 +230,20 @@ void TForm1::LoadXmlFileGetItem(int ItemIndex) {
   if (!walkError.isEmpty()) ShowGeneralError(walkError);
 }
 
-void TForm1::ShowItem(const FeedNode& node, const QString& title, const QString& link, const QString& description,
-                      int index, bool& found) {
+void TForm1::ShowItem(const FeedNode& node, int index, bool& found) {
   found = true;
   CurrentItemIndex = index;
   if (!ItemView) return;
-  ItemView->ViRSSTitle()->SetCaption(title);
-  ItemView->ViRSSTitle()->SetURL(link);
-  ItemView->SetDescription(description);
-  QString date = CheckXMLStr(node.ChildElement("pubDate").Text());
-  if (date.isEmpty()) date = CheckXMLStr(node.ChildElement("dc:date").Text());
-  ItemView->ViRSSPubDate()->SetCaption(date);
-  const QString category = CheckXMLStr(node.ChildElement("category").Text());
-  ItemView->ViRSSCategory()->SetCaption(category);
-  ItemView->ViRSSCategory()->setVisible(!category.isEmpty());
-  const QString comments = CheckXMLStr(node.ChildElement("comments").Text());
-  ItemView->ViRSSComments()->SetCaption(comments.isEmpty() ? QString() : QStringLiteral("Комментарии"));
-  ItemView->ViRSSComments()->SetURL(comments);
-  ItemView->ViRSSComments()->setVisible(!comments.isEmpty());
+  const ItemTexts texts = ReadItemTexts(node);
+  ItemView->ViRSSTitle()->SetCaption(texts.title);
+  ItemView->ViRSSTitle()->SetURL(texts.link);
+  ItemView->SetDescription(texts.description);
+  ItemView->ViRSSPubDate()->SetCaption(texts.pubDate);
+  ItemView->ViRSSCategory()->SetCaption(texts.category);
+  ItemView->ViRSSCategory()->setVisible(!texts.category.isEmpty());
+  ItemView->ViRSSComments()->SetCaption(texts.comments.isEmpty() ? QString() : QStringLiteral("Комментарии"));
+  ItemView->ViRSSComments()->SetURL(texts.comments);
+  ItemView->ViRSSComments()->setVisible(!texts.comments.isEmpty());
 }
 
 void TForm1::FillJumpList(int count) {

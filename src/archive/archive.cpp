@@ -1,5 +1,9 @@
 #include "archive/archive.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "archive/archive_templates.h"
 #include "platform/ansi_text.h"
 #include "platform/local_files.h"
@@ -11,11 +15,6 @@ QString ReplaceFirst(const QString& text, const QString& what, const QString& wi
   const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
   if (at < 0) return text;
   return text.left(at) + with + text.mid(at + what.size());
-}
-
-// &, < and > as references, so mark-up cleaning gives the text back.
-QString MarkupEscaped(QString text) {
-  return text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
 }
 
 QString CharRef(char32_t code) { return QStringLiteral("&#%1;").arg(quint32(code)); }
@@ -33,6 +32,13 @@ void ForEachCodePoint(const QString& text, Put put) {
     put(QStringView(text).mid(i, width), code, ansi::CanEncode(code) && !text[i].isSurrogate());
     i += width - 1;
   }
+}
+
+bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The item texts stored as CDATA sections; the others are plain element text.
+bool InCdata(const QString& placeholder) {
+  return placeholder == u"aiqv_title" || placeholder == u"aiqv_category" || placeholder == u"aiqv_description";
 }
 
 }  // namespace
@@ -68,7 +74,8 @@ QString ArchiveText(const QString& text) {
       out += QStringLiteral("&lt;");
     else if (ch == u">")
       out += QStringLiteral("&gt;");
-    else if (!encodable)
+    else if (ch == u"\r" || ch == u"\n" || !encodable)
+      // A raw line break would be rewritten by the line-wise reading of the file.
       out += CharRef(code);
     else
       out += ch;
@@ -76,19 +83,78 @@ QString ArchiveText(const QString& text) {
   return out;
 }
 
-QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item, ArchiveForm form) {
-  auto markup = [form](const QString& shown) {
-    return CDATAStr(form == ArchiveForm::Current ? MarkupEscaped(shown) : shown);
+QString ReaderSafeText(const QString& shown) {
+  QString out;
+  out.reserve(shown.size() + 8);
+  const qsizetype n = shown.size();
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = shown[i];
+    if (IsBreak(c)) {
+      // The clean-up widens CR to CR CR LF and LF to CR LF, so those are stored as one
+      // character each.
+      if (shown.mid(i, 3) == u"\r\r\n") {
+        out += u'\r';
+        i += 3;
+      } else if (shown.mid(i, 2) == u"\r\n") {
+        out += u'\n';
+        i += 2;
+      } else {
+        out += c;
+        ++i;
+      }
+      // An empty tag between a break and a following break or blank keeps the clean-up
+      // from squeezing them together; it is dropped with the other tags.
+      if (i < n && (IsBreak(shown[i]) || shown[i] == u' ')) out += QStringLiteral("<>");
+      continue;
+    }
+    if (c == u'<')
+      out += QStringLiteral("&lt;");
+    else if (c == u'>')
+      out += QStringLiteral("&gt;");
+    else if (c == u'&' && i + 1 < n && (shown[i + 1] == u'#' || shown[i + 1].isLetter()))
+      out += QStringLiteral("&amp;");
+    else
+      out += c;
+    ++i;
+  }
+  return out;
+}
+
+QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item) {
+  const std::array<std::pair<QString, const QString*>, 6> fields = {{
+      {QStringLiteral("aiqv_title"), &item.title},
+      {QStringLiteral("aiqv_link"), &item.link},
+      {QStringLiteral("aiqv_pubDate"), &item.pubDate},
+      {QStringLiteral("aiqv_category"), &item.category},
+      {QStringLiteral("aiqv_description"), &item.description},
+      {QStringLiteral("aiqv_comments"), &item.comments},
+  }};
+  struct Slot {
+    qsizetype at;
+    qsizetype length;
+    QString value;
   };
-  QString text = itemTemplate;
-  text = ReplaceFirst(text, QStringLiteral("aiqv_title"), markup(item.title));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_link"), ArchiveText(item.link));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_pubDate"), ArchiveText(item.pubDate));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_category"), markup(item.category));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_description"), markup(item.description));
-  text = ReplaceFirst(text, QStringLiteral("aiqv_comments"), ArchiveText(item.comments));
-  // The file is read back line by line with CR LF endings; build the item the same way so
-  // that the removal finds what the addition wrote.
+  std::vector<Slot> fills;
+  for (const auto& [placeholder, value] : fields) {
+    const qsizetype at = itemTemplate.indexOf(placeholder, 0, Qt::CaseInsensitive);
+    if (at < 0) continue;
+    const QString stored = ReaderSafeText(*value);
+    // A text with line breaks is stored as element text, since a CDATA section cannot hold
+    // the references that keep its breaks exact.
+    const bool cdata = InCdata(placeholder) && !stored.contains(u'\r') && !stored.contains(u'\n');
+    fills.push_back({at, placeholder.size(), cdata ? CDATAStr(stored) : ArchiveText(stored)});
+  }
+  std::sort(fills.begin(), fills.end(), [](const Slot& a, const Slot& b) { return a.at < b.at; });
+  QString text;
+  qsizetype from = 0;
+  for (const Slot& slot : fills) {
+    if (slot.at < from) continue;  // placeholders never overlap; a template that makes them is left alone there
+    text += QStringView(itemTemplate).mid(from, slot.at - from);
+    text += slot.value;
+    from = slot.at + slot.length;
+  }
+  text += QStringView(itemTemplate).mid(from);
+  // The file is read back line by line with CR LF endings; the template's own breaks too.
   return NormalizeLineEnds(text);
 }
 
@@ -97,33 +163,38 @@ QString ArchiveDate(const QDateTime& when) { return when.toString(QStringLiteral
 ArchiveAddResult AddToArchive(const QString& fileText, const QString& channelTemplate, const QString& itemTemplate,
                               const QString& applicationTitle, const ArchivedItem& item, const QDateTime& now) {
   QString text = fileText.isEmpty() ? channelTemplate : fileText;
-  // The link counts as archived wherever it stands as a link element, also as text of
-  // another item (written there with its mark-up escaped).
-  if (text.contains(QStringLiteral("<link>") + ArchiveText(item.link) + QStringLiteral("</link>")) ||
-      text.contains(MarkupEscaped(QStringLiteral("<link>") + item.link + QStringLiteral("</link>"))))
+  // The link counts as archived wherever it stands as a link element: in the form this
+  // version writes, as it was written raw, or as text of another item (escaped there).
+  const QString open = QStringLiteral("<link>"), close = QStringLiteral("</link>");
+  QString escaped = open + item.link + close;
+  escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+  if (text.contains(open + ArchiveText(ReaderSafeText(item.link)) + close) || text.contains(open + item.link + close) ||
+      text.contains(escaped))
     return {ArchiveAdd::Duplicate, {}};
   if (!text.contains(kArchiveMarker, Qt::CaseInsensitive)) return {ArchiveAdd::NoMarker, {}};
   text = ReplaceFirst(text, kArchiveMarker, FillArchiveItem(itemTemplate, item));
   text = ReplaceFirst(text, QStringLiteral("<title>") + applicationTitle + QStringLiteral(" archive</title>"),
                       QStringLiteral("<title>") + applicationTitle + QStringLiteral(" архив</title>"));
-  const QString open = QStringLiteral("<lastBuildDate>"), close = QStringLiteral("</lastBuildDate>");
-  const qsizetype start = text.indexOf(open);
-  const qsizetype end = text.indexOf(close);
+  const QString dateOpen = QStringLiteral("<lastBuildDate>"), dateClose = QStringLiteral("</lastBuildDate>");
+  const qsizetype start = text.indexOf(dateOpen);
+  const qsizetype end = text.indexOf(dateClose);
   // A hand-edited file without the element keeps its text as it is.
-  if (start >= 0 && end >= start + open.size())
-    text = text.left(start + open.size()) + ArchiveDate(now) + text.mid(end);
+  if (start >= 0 && end >= start + dateOpen.size())
+    text = text.left(start + dateOpen.size()) + ArchiveDate(now) + text.mid(end);
   return {ArchiveAdd::Added, text};
 }
 
 std::optional<QString> RemoveFromArchive(const QString& fileText, const QString& channelTemplate,
-                                         const QString& itemTemplate, const ArchivedItem& item) {
+                                         const ArchivedItem& item, const ArchiveItemReader& read) {
   const QString text = fileText.isEmpty() ? channelTemplate : fileText;
-  QString bare = itemTemplate;
-  bare.remove(kArchiveMarker, Qt::CaseInsensitive);
-  for (ArchiveForm form : {ArchiveForm::Current, ArchiveForm::Earlier}) {
-    const QString wanted = FillArchiveItem(bare, item, form);
-    const qsizetype at = text.indexOf(wanted, 0, Qt::CaseInsensitive);
-    if (at >= 0) return text.left(at) + text.mid(at + wanted.size());
+  const QString open = QStringLiteral("<item>"), close = QStringLiteral("</item>");
+  for (qsizetype at = text.indexOf(open, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(open, at + open.size(), Qt::CaseInsensitive)) {
+    const qsizetype end = text.indexOf(close, at + open.size(), Qt::CaseInsensitive);
+    if (end < 0) break;
+    const qsizetype length = end + close.size() - at;
+    const std::optional<ArchivedItem> stored = read(text.mid(at, length));
+    if (stored && *stored == item) return text.left(at) + text.mid(at + length);
   }
   return std::nullopt;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The archive feed: items copied from the view go in before the marker, and come out again
-// when exactly what the view shows stands in the file.
+// when an archived item reads back as what the view shows.
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct ArchivedItem {
@@ -13,6 +14,8 @@ struct ArchivedItem {
   QString category;
   QString description;
   QString comments;
+
+  bool operator==(const ArchivedItem&) const = default;
 };
 
 // "<![CDATA[" text "]]>", written so the text comes back unchanged: a "]]>" in it splits the
@@ -20,16 +23,18 @@ struct ArchivedItem {
 // character reference.
 QString CDATAStr(const QString& text);
 
-// Plain element text: &, < and > escaped, characters outside the code page as references.
+// Element text: &, <, > and line breaks as references, characters outside the code page too.
 QString ArchiveText(const QString& text);
 
-// How the item's texts go into the file. The program's reader cleans title, category and
-// description as mark-up, so they are stored with &, < and > written as references and read
-// back exactly as shown; files of earlier versions held them as they were.
-enum class ArchiveForm { Current, Earlier };
+// The form a shown text is stored in, so that the program's reader, which cleans item texts
+// as mark-up (drops tags, decodes a few references, squeezes blanks and empty lines), gives
+// the shown text back: "<" and ">" and a "&" that starts a reference are written as
+// references, and each line break as the single character the clean-up widens to it.
+QString ReaderSafeText(const QString& shown);
 
-// The item template with its placeholders filled from the item.
-QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item, ArchiveForm form = ArchiveForm::Current);
+// The item template with its placeholders filled from the item, in one pass over the
+// template: a value that reads like a placeholder stays as it is.
+QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item);
 
 enum class ArchiveAdd { Added, Duplicate, NoMarker };
 
@@ -42,9 +47,14 @@ struct ArchiveAddResult {
 ArchiveAddResult AddToArchive(const QString& fileText, const QString& channelTemplate, const QString& itemTemplate,
                               const QString& applicationTitle, const ArchivedItem& item, const QDateTime& now);
 
-// The archive text without the item; nothing when the item is not in it as the view shows it.
+// What the program's reader shows for one stored item, given as its own small document
+// ("<item>...</item>"); nothing when it does not parse.
+using ArchiveItemReader = std::function<std::optional<ArchivedItem>(const QString& itemXml)>;
+
+// The archive text without the first item that reads back as the given one; nothing when
+// no item does.
 std::optional<QString> RemoveFromArchive(const QString& fileText, const QString& channelTemplate,
-                                         const QString& itemTemplate, const ArchivedItem& item);
+                                         const ArchivedItem& item, const ArchiveItemReader& read);
 
 // The build date as the archive writes it: day.month.year hours:minutes:seconds.
 QString ArchiveDate(const QDateTime& when);

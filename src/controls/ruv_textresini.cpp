@@ -30,6 +30,61 @@ bool ToBoolean(const QString& text) {
   return number != 0;
 }
 
+// Line breaks and blanks would end or bend the INI line; a character the file's code page
+// cannot hold would come back as "?"; a "<" before a quote would read as an escape. Each is
+// written as <"code">.
+QString EscapeValue(const QString& value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    char32_t code = c.unicode();
+    qsizetype width = 1;
+    if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(c, value[i + 1]);
+      width = 2;
+    }
+    const bool escape = c == u'\r' || c == u'\n' || c == u' ' ||
+                        (c == u'<' && i + 1 < value.size() && value[i + 1] == u'"') ||
+                        c.isSurrogate() || !ansi::CanEncode(code);
+    if (escape)
+      out += QStringLiteral("<\"%1\">").arg(quint32(code));
+    else
+      out += c;
+    i += width - 1;
+  }
+  return out;
+}
+
+// Whether <"code"> stands for a character: the four the writer always escapes, and any the
+// code page cannot hold. Anything else stays as written, as files of earlier versions had it.
+bool EscapedCode(quint32 code) {
+  if (code == 13 || code == 10 || code == 32 || code == 60) return true;
+  return code > 127 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && !ansi::CanEncode(code);
+}
+
+QString UnescapeValue(const QString& text) {
+  if (!text.contains(QLatin1String("<\""))) return text;
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'<' && i + 1 < text.size() && text[i + 1] == u'"') {
+      qsizetype end = i + 2;
+      while (end < text.size() && end - i < 10 && text[end].isDigit()) ++end;
+      if (end > i + 2 && end + 1 < text.size() && text[end] == u'"' && text[end + 1] == u'>') {
+        const quint32 code = QStringView(text).mid(i + 2, end - i - 2).toUInt();
+        if (EscapedCode(code)) {
+          out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+          i = end + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 bool TRuvTextResIni::Execute() {
@@ -136,8 +191,7 @@ QString TRuvTextResIni::DecryptString(const QString& text, const QString& key) {
 }
 
 QString TRuvTextResIni::EncodeValue(const QString& hashText, const QString& value) {
-  QString result = value;
-  result.replace(u'\r', QStringLiteral("<\"13\">")).replace(u'\n', QStringLiteral("<\"10\">")).replace(u' ', QStringLiteral("<\"32\">"));
+  QString result = EscapeValue(value);
   if (Crypt) result = CryptString(result, CryptKey);
   if (!Crypt && result.size() <= kLongValue) return result;
   // Different keys can hash alike; within one write each keeps its own side file.
@@ -158,8 +212,7 @@ QString TRuvTextResIni::DecodeValue(const QString& stored) const {
     text = ok ? ReadLongString(number) : QString();
   }
   if (Crypt) text = DecryptString(text, CryptKey);
-  text.replace(QStringLiteral("<\"13\">"), QStringLiteral("\r")).replace(QStringLiteral("<\"10\">"), QStringLiteral("\n")).replace(QStringLiteral("<\"32\">"), QStringLiteral(" "));
-  return text;
+  return UnescapeValue(text);
 }
 
 // ---- reading ----
@@ -241,6 +294,7 @@ void TRuvTextResIni::UseReadValue(PersistComponent* component, const QString& pr
 bool TRuvTextResIni::WriteResources() {
   usedNumbers_.clear();
   bool result = true;
+  QString failure;
   std::optional<IniFile> ini;
   try {
     ini.emplace(FileName);
@@ -253,15 +307,23 @@ bool TRuvTextResIni::WriteResources() {
       }
     }
     WriteComponents(*ini, section, FormControl);
+  } catch (const LocalFileError& error) {
+    result = false;
+    failure = error.Message();
   } catch (const std::exception&) {
     result = false;
   }
   // What was written before a failure stays in the file.
   try {
     if (ini) ini->Save();
+  } catch (const LocalFileError& error) {
+    result = false;
+    if (failure.isEmpty()) failure = error.Message();
   } catch (const std::exception&) {
     result = false;
   }
+  // A file that could not be written keeps its old content; the user hears of it.
+  if (!failure.isEmpty() && Boxes) Boxes->ShowError(failure);
   return result;
 }
 

@@ -52,6 +52,9 @@ QString Decode(QByteArrayView bytes) {
 
 bool CanEncode(char32_t codePoint) {
   if (codePoint == 0) return true;
+  // Byte 0x98 is unassigned: it round-trips through this table, but other readers of the
+  // code page (libxml2 among them) reject it.
+  if (codePoint == kHigh[0x98 - 0x80]) return false;
   return codePoint <= kLastMapped && ReverseTable()[codePoint] != 0;
 }
 

@@ -13,6 +13,15 @@ QString Unquoted(QStringView value) {
     value = value.mid(1, value.size() - 2);
   return value.toString();
 }
+
+// The reader trims a value and strips one pair of enclosing quotes; a value that would lose
+// either goes inside one more pair of quotes, so every value reads back as written.
+QString Protected(const QString& value) {
+  if (value.isEmpty()) return value;
+  const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
+  const bool padded = value.front().isSpace() || value.back().isSpace();
+  return quoted || padded ? u'"' + value + u'"' : value;
+}
 }  // namespace
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
@@ -88,6 +97,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   // A line break inside a value would split it into lines of its own.
   QString clean = value;
   clean.replace(u'\r', u' ').replace(u'\n', u' ');
+  clean = Protected(clean);
   Line line{key + u'=' + clean, false, key, true};
   Range range = Find(section);
   if (range.header < 0) {

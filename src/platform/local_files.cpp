@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/ansi_text.h"
+#include "platform/safe_file.h"
 
 LocalFileError::LocalFileError(const QString& fileName, const QString& reason)
     : std::runtime_error(("I/O error: " + fileName + ": " + reason).toStdString()),
@@ -57,13 +57,6 @@ void SaveLocalFile(const QString& fileName, const QString& s) {
   CreateLocalFile(fileName);
   if (!QFileInfo::exists(fileName)) return;
   if (QFileInfo(fileName).isDir()) throw LocalFileError(fileName, QStringLiteral("это папка, а не файл"));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw LocalFileError(fileName, file.errorString());
-  const QByteArray bytes = ansi::Encode(s);
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw LocalFileError(fileName, reason);
-  }
-  if (!file.commit()) throw LocalFileError(fileName, file.errorString());
+  QString reason;
+  if (!WriteFileSafely(fileName, ansi::Encode(s), &reason)) throw LocalFileError(fileName, reason);
 }

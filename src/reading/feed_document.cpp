@@ -104,6 +104,11 @@ void FeedDocument::Activate() {
   if (!file.open(QIODevice::ReadOnly)) throw FeedDocumentError(file.errorString());
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw FeedDocumentError(file.errorString());
+  ActivateFromBytes(bytes);
+}
+
+void FeedDocument::ActivateFromBytes(const QByteArray& bytes) {
+  Deactivate();
   if (bytes.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
 
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -140,3 +145,15 @@ void FeedDocument::Deactivate() {
 }
 
 FeedNode FeedDocument::Root() const { return doc_ ? FeedNode(xmlDocGetRootElement(doc_)) : FeedNode(); }
+
+std::optional<QString> FeedFileProblem(const QString& fileName) {
+  FeedDocument document;
+  document.SetFileName(fileName);
+  try {
+    document.Activate();
+  } catch (const FeedDocumentError& error) {
+    return error.Message();
+  }
+  if (document.Root().ChildElement("channel").IsNull()) return QStringLiteral("документ не является лентой RSS");
+  return std::nullopt;
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,8 @@ class FeedNode {
   _xmlNode* node_ = nullptr;
 };
 
+class QByteArray;
+
 class FeedDocument {
  public:
   FeedDocument();
@@ -60,6 +63,8 @@ class FeedDocument {
 
   // Reads and parses the named file. Raises FeedParseError or FeedDocumentError.
   void Activate();
+  // Parses a document held in memory, as Activate does a file.
+  void ActivateFromBytes(const QByteArray& bytes);
   void Deactivate();
   bool Active() const { return doc_ != nullptr; }
   FeedNode Root() const;
@@ -68,3 +73,7 @@ class FeedDocument {
   QString fileName_;
   _xmlDoc* doc_ = nullptr;
 };
+
+// Why the file cannot be shown as a feed (the parser's message, or that it holds no channel);
+// nothing when it can.
+std::optional<QString> FeedFileProblem(const QString& fileName);

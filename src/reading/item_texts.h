@@ -1,0 +1,17 @@
+#pragma once
+// The texts of one feed item as the view shows them, after the clean-up.
+
+#include <QString>
+
+class FeedNode;
+
+struct ItemTexts {
+  QString title;
+  QString link;
+  QString pubDate;  // pubDate, or dc:date when there is none
+  QString category;
+  QString description;
+  QString comments;
+};
+
+ItemTexts ReadItemTexts(const FeedNode& item);

@@ -19,6 +19,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "controls/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
@@ -86,12 +87,29 @@ TForm1::TForm1(const Services& services)
 
 TForm1::~TForm1() {
   destroying_ = true;
+  startupHold_.reset();
   if (services_.tray) {
     // The tray outlives the window; it must not call back into it.
     services_.tray->OnClick = nullptr;
     services_.tray->OnDblClick = nullptr;
     services_.tray->OnContextMenu = nullptr;
   }
+  // Taking the controls down (hiding the jump list, stopping timers) must not call into a
+  // window that is half gone: every way back into it is cut while it is still whole.
+  static_cast<CloseUpComboBox*>(CBFastTransition)->OnCloseUp = nullptr;
+  RuvTabSet1->OnChanged = nullptr;
+  RuvTabSet1->OnCanResize = nullptr;
+  RuvTabSet1->OnDrawTitle = nullptr;
+  for (AppTimer* timer : {Timer1, Timer2, TimerAdvertisingShow, TimerHideBallon}) {
+    timer->SetEnabled(false);
+    timer->OnTimer = nullptr;
+  }
+  for (QObject* child : findChildren<QObject*>()) {
+    QObject::disconnect(child, nullptr, this, nullptr);
+    child->removeEventFilter(this);
+    if (auto* hook = dynamic_cast<ResizeHook*>(child)) hook->handler = nullptr;
+  }
+  hide();
 }
 
 void TForm1::BuildControls() {
@@ -251,6 +269,10 @@ void TForm1::BuildControls() {
 
   // A user's move or resize is saved once the window has been still for a moment;
   // the desktop tells us of no "move ended" here.
+  startupWait_ = new QTimer(this);
+  startupWait_->setInterval(10);
+  connect(startupWait_, &QTimer::timeout, this, [this] { ReleaseStartupLoads(); });
+
   windowStill_ = new QTimer(this);
   windowStill_->setSingleShot(true);
   windowStill_->setInterval(500);
@@ -409,6 +431,9 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
   if (destroying_ || !AppStart) return;
   AppStart = false;
+  // The window is on screen before the first feed is fetched, so a slow server cannot keep
+  // it from appearing: the loads asked for from here wait until it has been painted.
+  startupHold_.emplace(*this);
   if (QFileInfo(RuvTextResIni1.FileName).isFile()) {
     RuvTextResIni1.ActionText = atRead;
     RuvTextResIni1.Execute();
@@ -417,6 +442,17 @@ void TForm1::FormShow() {
   // Tab 0 was current all along, so no tab change loads the archive by itself.
   if (RuvTabSet1->TabIndex() == 0) RuvTabSet1Changed(RuvTabSet1, 0);
   UpdateAdvertisingTimer();
+  startupWait_->start();
+}
+
+void TForm1::ReleaseStartupLoads() {
+  if (!startupHold_) return;
+  // Painted once it is exposed; a desktop that never says so gets the loads after a while.
+  const bool exposed = windowHandle() && windowHandle()->isExposed();
+  if (!destroying_ && !exposed && ++startupWaits_ < 100) return;
+  startupWait_->stop();
+  if (!destroying_ && exposed) repaint();
+  startupHold_.reset();
 }
 
 void TForm1::UpdateAdvertisingTimer() {

@@ -115,6 +115,8 @@ class TForm1 : public QMainWindow {
   const Services& Env() const { return services_; }
   QString ProgramFolder() const { return services_.programFolder; }
   bool Destroying() const { return destroying_; }
+  // Whether the loads asked for at start-up still wait for the window's first paint.
+  bool StartupLoadsHeld() const { return startupHold_.has_value(); }
   // Whether the user can see the window: hidden to the tray, or minimized where
   // there is no tray, counts as not shown.
   bool IsShown() const;
@@ -159,6 +161,8 @@ class TForm1 : public QMainWindow {
   };
   CurrentFeedInfo CurrentFeed() const;
   void LoadXmlFileGetTitle();
+  // The report of a feed that does not parse, with the parser's words when there are any.
+  static QString HeaderParseFailure(const QString& detail);
   void ClearData();
   void LoadXmlFileGetItem(int ItemIndex);
   int FindXmlFileIndexItem(const QString& Link);
@@ -257,8 +261,13 @@ class TForm1 : public QMainWindow {
   void RunPendingLoads();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  void ReleaseStartupLoads();
+
   Services services_;
   bool destroying_ = false;
+  std::optional<LoadScope> startupHold_;  // loads asked for at start-up wait for the first paint
+  QTimer* startupWait_ = nullptr;
+  int startupWaits_ = 0;
   std::unique_ptr<FeedDownloader> downloader_;
   std::unique_ptr<WidgetComponent> components_;
   int alphaBlendValue_ = 255;

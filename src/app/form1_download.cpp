@@ -6,6 +6,8 @@
 
 #include "app/form1.h"
 #include "feeds/downloader.h"
+#include "platform/input_gate.h"
+#include "reading/feed_document.h"
 #include "settings/form_setting.h"
 
 namespace {
@@ -40,12 +42,43 @@ bool TForm1::GetInetFile(const QString& fileURL, const QString& FileName, bool O
     return result;
   }
 
+  // A feed body that does not parse never replaces a copy that does; the news page is
+  // shown whatever it holds.
+  BodyCheck keepGoodCopy;
+  if (!FileName.contains(QLatin1String("worldqv.html"))) {
+    keepGoodCopy = [&FileName](const QString& body) -> std::optional<QString> {
+      std::optional<QString> problem = FeedFileProblem(body);
+      if (problem && QFileInfo::exists(FileName) && !FeedFileProblem(FileName)) return problem;
+      return std::nullopt;
+    };
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const DownloadResult outcome = url ? downloader_->Download(*url, FileName) : DownloadResult::ConnectFailed;
+  DownloadResult outcome = DownloadResult::ConnectFailed;
+  bool cancelled = false;
+  if (url) {
+    // The window keeps painting and can be closed; Esc gives up the download.
+    InputGate gate([this, &cancelled] {
+      cancelled = true;
+      downloader_->Cancel();
+    });
+    outcome = downloader_->Download(*url, FileName, keepGoodCopy);
+  }
   QApplication::restoreOverrideCursor();
   if (destroying_) return false;
 
   const QString shown = UrlForMessages(fileURL) + u'\r';
+  if (cancelled && outcome != DownloadResult::Saved) {
+    if (OutMess) StatusInfo(1, kUpdateTitle, shown + QStringLiteral("Загрузка прервана."));
+    return QFileInfo::exists(FileName);
+  }
+  if (outcome == DownloadResult::Rejected) {
+    // The copy kept is shown; the balloon says why the new one was not taken.
+    if (OutMess) {
+      StatusInfo(3, QStringLiteral("Документ"), HeaderParseFailure(downloader_->RejectReason()));
+      SoundFilePlay(stError);
+    }
+    return true;
+  }
   bool result = outcome == DownloadResult::Saved;
   if (OutMess) {
     switch (outcome) {
@@ -55,6 +88,7 @@ bool TForm1::GetInetFile(const QString& fileURL, const QString& FileName, bool O
       case DownloadResult::SaveFailed:
         StatusInfo(3, kUpdateTitle, shown + QStringLiteral("Ошибка обновления: \rне удалось сохранить файл."));
         break;
+      case DownloadResult::Rejected:
       case DownloadResult::ConnectFailed:
         StatusInfo(3, kUpdateTitle,
                    shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером."));

@@ -61,6 +61,11 @@ void TForm1::ClearData() {
   CBFastTransition->setEnabled(false);
 }
 
+QString TForm1::HeaderParseFailure(const QString& detail) {
+  const QString text = QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).");
+  return detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail;
+}
+
 void TForm1::LoadXmlFileGetTitle() {
   if (destroying_) return;
   Button2->setEnabled(false);
@@ -92,19 +97,18 @@ void TForm1::LoadXmlFileGetTitle() {
 
   XMLDocument1.Deactivate();
   XMLDocument1.SetFileName(file);
-  const QString parseFailure = QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).");
   try {
     XMLDocument1.Activate();
   } catch (const FeedParseError& error) {
     XMLDocument1.Deactivate();
     ClearData();
-    StatusInfo(3, kDocumentTitle, parseFailure + QStringLiteral("\r\n") + error.Message());
+    StatusInfo(3, kDocumentTitle, HeaderParseFailure(error.Message()));
     SoundFilePlay(stError);
     return;
   } catch (const std::exception&) {
     XMLDocument1.Deactivate();
     ClearData();
-    StatusInfo(3, kDocumentTitle, parseFailure);
+    StatusInfo(3, kDocumentTitle, HeaderParseFailure(QString()));
     SoundFilePlay(stError);
     return;
   }
@@ -307,4 +311,6 @@ void TForm1::CBFastTransitionClick() {
   LoadXmlFileGetItem(index);
 }
 
-void TForm1::CBFastTransitionCloseUp() { RuvTabSet1->setFocus(); }
+void TForm1::CBFastTransitionCloseUp() {
+  if (!destroying_) RuvTabSet1->setFocus();
+}

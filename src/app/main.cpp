@@ -7,15 +7,25 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Before anything else: a request to end that comes during start-up (even while the
+  // first feed downloads) still closes as through "Выход", so the state is written.
+  std::unique_ptr<Program> program;
+  bool endRequested = false;
+  OnTerminationRequest([&] {
+    if (program && program->form && !program->form->Destroying())
+      program->form->N4Click();
+    else
+      endRequested = true;
+  });
+
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setWindowIcon(MakeAppIcon());
 
   QtServices services(QCoreApplication::applicationDirPath());
-  auto program = StartProgram(services.Get());
+  program = StartProgram(services.Get());
   program->form->OnClosed = [] { QCoreApplication::quit(); };
-  // Ended from outside: close as through "Выход", so the state is written.
-  OnTerminationRequest([form = program->form.get()] { form->N4Click(); });
-  const int code = QApplication::exec();
+  if (endRequested) program->form->N4Click();
+  const int code = endRequested && program->form->Destroying() ? 0 : QApplication::exec();
   program.reset();
   return code;
 }

@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
+#include <QTimer>
+
+#include "platform/safe_file.h"
 
 std::optional<QUrl> FetchableUrl(const QString& fileURL) {
   QString text = fileURL.trimmed();
@@ -64,7 +66,8 @@ bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& ur
   return it != fetchedFrom_.cend() && *it != url;
 }
 
-DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName) {
+DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName, const BodyCheck& check) {
+  rejectReason_.clear();
   busy_.insert(fileName);
   const auto done = qScopeGuard([&] { busy_.remove(fileName); });
 
@@ -80,7 +83,7 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setTransferTimeout(limits.stallTimeoutMs);
 
-  QSaveFile file(fileName);
+  SafeFileWriter file(fileName);
   bool saveFailed = false;
   bool refused = false;  // error status or oversized body
   qint64 received = 0;
@@ -89,7 +92,7 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
     return status >= 200 && status < 300;
   };
   auto openFile = [&] {
-    if (!file.isOpen() && !saveFailed && !file.open(QIODevice::WriteOnly)) saveFailed = true;
+    if (!file.IsOpen() && !saveFailed && !file.Open()) saveFailed = true;
     return !saveFailed;
   };
 
@@ -117,13 +120,22 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
       reply->abort();
       return;
     }
-    if (!openFile() || file.write(chunk) != chunk.size()) {
+    if (!openFile() || !file.Write(chunk)) {
       saveFailed = true;
       reply->abort();
     }
   });
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  // A server that drips a byte now and then never stalls; the whole transfer has its limit too.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    refused = true;
+    reply->abort();
+  });
+  deadline.start(limits.deadlineMs);
+  if (!reply->isFinished()) loop.exec();
+  deadline.stop();
   // The loop can also end because the program is ending: that is no complete body.
   if (!reply->isFinished()) {
     refused = true;
@@ -132,7 +144,14 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
 
   if (saveFailed) return DownloadResult::SaveFailed;
   if (refused || reply->error() != QNetworkReply::NoError || !statusOk(reply)) return DownloadResult::ConnectFailed;
-  if (!openFile() || !file.commit()) return DownloadResult::SaveFailed;
+  if (!openFile()) return DownloadResult::SaveFailed;
+  if (check) {
+    if (std::optional<QString> problem = check(file.TempPath())) {
+      rejectReason_ = *problem;
+      return DownloadResult::Rejected;
+    }
+  }
+  if (!file.Commit()) return DownloadResult::SaveFailed;
   fetchedFrom_.insert(fileName, url);
   return DownloadResult::Saved;
 }

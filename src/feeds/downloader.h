@@ -10,14 +10,17 @@
 class QNetworkReply;
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // Limits of one transfer, in one place so tests can lower them.
 struct DownloadLimits {
   static constexpr int kStallTimeoutMs = 60000;
+  static constexpr int kDeadlineMs = 120000;
   static constexpr qint64 kMaxBytes = qint64(32) * 1024 * 1024;
 
   int stallTimeoutMs = kStallTimeoutMs;  // no data for this long ends the transfer
+  int deadlineMs = kDeadlineMs;          // a transfer still running after this long ends, however slow it drips
   qint64 maxBytes = kMaxBytes;           // a larger body is refused
 };
 
@@ -25,7 +28,12 @@ enum class DownloadResult {
   Saved,          // complete 2xx body now in the file
   ConnectFailed,  // no answer, an error status, a broken, stalled or oversized transfer
   SaveFailed,     // the body could not be written; the old copy is kept
+  Rejected,       // the body arrived whole but the check refused it; the old copy is kept
 };
+
+// Looks at a complete body (in a temporary file) before it replaces the copy: the reason to
+// refuse it, or nothing to accept it.
+using BodyCheck = std::function<std::optional<QString>(const QString& tempFile)>;
 
 // The address to request: "http://" goes in front of an address without a scheme;
 // http and https are fetched as they are; any other scheme is refused.
@@ -53,8 +61,11 @@ class FeedDownloader {
   DownloadLimits limits;
 
   // Fetches url into fileName. The body goes to a temporary file beside the target and
-  // replaces it only when complete. Events keep running meanwhile, without user input.
-  DownloadResult Download(const QUrl& url, const QString& fileName);
+  // replaces it only when complete, every write checked, and accepted by `check`. Events
+  // keep running meanwhile; what the user may do then is the caller's to decide.
+  DownloadResult Download(const QUrl& url, const QString& fileName, const BodyCheck& check = {});
+  // Why the last download was Rejected.
+  const QString& RejectReason() const { return rejectReason_; }
 
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
   // Ends every running transfer; each counts as failed.
@@ -68,4 +79,5 @@ class FeedDownloader {
   QSet<QString> busy_;
   QSet<QNetworkReply*> running_;
   QHash<QString, QUrl> fetchedFrom_;
+  QString rejectReason_;
 };

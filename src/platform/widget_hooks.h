@@ -12,14 +12,18 @@ inline void SetHint(QWidget* widget, const QString& hint) {
 }
 
 // Runs a handler after every resize of a widget: the Qt form of a control's OnResize.
+class ResizeHook : public QObject {
+ public:
+  ResizeHook(QObject* parent, std::function<void()> h) : QObject(parent), handler(std::move(h)) {}
+  std::function<void()> handler;  // cleared by an owner that goes before the widget
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize && handler) handler();
+    return false;
+  }
+};
+
 inline void OnResize(QWidget* widget, std::function<void()> handler) {
-  struct Hook : QObject {
-    std::function<void()> handler;
-    explicit Hook(QObject* parent, std::function<void()> h) : QObject(parent), handler(std::move(h)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-      if (event->type() == QEvent::Resize) handler();
-      return false;
-    }
-  };
-  widget->installEventFilter(new Hook(widget, std::move(handler)));
+  widget->installEventFilter(new ResizeHook(widget, std::move(handler)));
 }

@@ -80,7 +80,9 @@ Report Err(const QString& url, const QString& text) { return {BalloonIcon::Error
 }  // namespace
 
 TEST_F(Downloads, ASavedFeedIsStoredByteForByteAndReported) {
-  const QByteArray body("<?xml version=\"1.0\" encoding=\"windows-1251\"?><rss>\xcf\xf0\xe8\x00\xff</rss>", 71);
+  // A NUL and a byte past the code page's letters travel as they are.
+  static const char kBody[] = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><rss>\xcf\xf0\xe8\x00\xff</rss>";
+  const QByteArray body(kBody, sizeof kBody - 1);
   TestResponse response = TestResponse::Body(body);
   response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc")));
   server.Route("/feed.xml", response);

@@ -79,6 +79,44 @@ TEST_F(LocalFiles, AFailedWriteKeepsTheOldContentWhole) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"archive.xml"});
 }
 
+TEST_F(LocalFiles, ASmallFileThatDoesNotFitKeepsTheOldContent) {
+  // Small writes are the ones a buffered writer only pushes out at its final flush.
+  for (int size : {1, 100, 672, 15000}) {
+    const QString file = Path("qv.ini");
+    ASSERT_TRUE(WriteBytes(file, "[Form1]\r\nold=1\r\n"));
+    bool raised = false;
+    {
+      FileSizeLimit full(0);
+      ASSERT_TRUE(full.Active());
+      try {
+        SaveLocalFile(file, QString(size, u'x'));
+      } catch (const LocalFileError& error) {
+        raised = true;
+        EXPECT_TRUE(error.Message().contains("qv.ini")) << error.Message().toStdString();
+      }
+    }
+    EXPECT_TRUE(raised) << size;
+    EXPECT_EQ(ReadBytes(file), QByteArray("[Form1]\r\nold=1\r\n")) << size;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"qv.ini"}) << size;
+  }
+}
+
+TEST_F(LocalFiles, AFullDiskKeepsTheOldContentAndSaysSo) {
+  SmallDisk disk(Path("disk"), 64);
+  if (!disk.Active()) GTEST_SKIP() << "mounting a small disk needs root";
+  const QString file = Path("disk/0qv_arhive.xml");
+  ASSERT_TRUE(WriteBytes(file, "three items"));
+  disk.Fill();
+  try {
+    SaveLocalFile(file, QString(300, u'x'));
+    ADD_FAILURE() << "a save on a full disk reported success";
+  } catch (const LocalFileError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("нет места"))) << error.Message().toStdString();
+  }
+  EXPECT_EQ(ReadBytes(file), QByteArray("three items"));
+  EXPECT_EQ(QDir(Path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList{"0qv_arhive.xml", "filler"}));
+}
+
 TEST_F(LocalFiles, ErrorsOnAnExistingPathReachTheCaller) {
   QDir().mkpath(Path("taken.txt"));  // a folder where the file should be
   EXPECT_THROW(GetLocalFile(Path("taken.txt")), LocalFileError);

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 inline QByteArray ReadBytes(const QString& path) {
   QFile f(path);
@@ -36,5 +38,35 @@ class FileSizeLimit {
 
  private:
   rlimit saved_{};
+  bool active_ = false;
+};
+
+// A small file system of its own (tmpfs) at `folder`, for a disk that really fills up.
+// Mounting needs root; Active() says whether it worked.
+class SmallDisk {
+ public:
+  SmallDisk(const QString& folder, int kilobytes) : folder_(QFile::encodeName(folder)) {
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+    active_ = ::geteuid() == 0 && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, options.constData()) == 0;
+  }
+  ~SmallDisk() {
+    if (active_) ::umount2(folder_.constData(), MNT_DETACH);
+  }
+  bool Active() const { return active_; }
+  // Fills what is left with one file, so the next write finds the disk full.
+  void Fill() const {
+    QFile f(QFile::decodeName(folder_) + "/filler");
+    if (!f.open(QIODevice::WriteOnly)) return;
+    const QByteArray block(4096, 'f');
+    while (f.write(block) == block.size() && f.flush()) {
+    }
+    f.write(QByteArray(1, 'f'));
+    while (f.write("f", 1) == 1 && f.flush()) {
+    }
+  }
+
+ private:
+  QByteArray folder_;
   bool active_ = false;
 };

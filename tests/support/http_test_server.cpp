@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <future>
 
 namespace {
@@ -126,6 +127,21 @@ class HttpTestServer::Thread : public QThread {
       case TestResponse::Mode::Stall:
         socket->write(out + response.body.left(response.partial));
         break;
+      case TestResponse::Mode::Drip: {
+        socket->write(out);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = response.body] {
+          if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+          }
+          socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(response.dripMs);
+        break;
+      }
     }
   }
 

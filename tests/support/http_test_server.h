@@ -16,12 +16,14 @@ struct TestResponse {
     Whole,     // the full body, then the connection closes
     CutShort,  // announces the full length, sends `partial` bytes, then closes
     Stall,     // sends `partial` bytes, then says nothing more
+    Drip,      // sends the body one byte every `dripMs`, so the transfer never stalls
   };
   int status = 200;
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   Mode mode = Mode::Whole;
   qsizetype partial = 0;
+  int dripMs = 50;
 
   static TestResponse Body(QByteArray body, int status = 200);
   static TestResponse Redirect(const QString& location, int status = 302);

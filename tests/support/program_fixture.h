@@ -8,6 +8,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "support/fakes.h"
+#include "support/wait.h"
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -16,6 +17,8 @@ class ProgramTest : public ::testing::Test {
     env.InstallSounds();
     program = StartProgram(env.services);
     form = program->form.get();
+    // The first feed loads once the window has been painted.
+    WaitUntil([this] { return !form->StartupLoadsHeld(); });
   }
   // Takes down what start-up reported (the empty archive) and forgets it.
   void ForgetReports() {

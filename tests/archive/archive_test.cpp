@@ -4,7 +4,16 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "app/archive_item_reader.h"
 #include "archive/archive.h"
+#include "archive/archive_templates.h"
+#include "platform/local_files.h"
+#include "reading/feed_document.h"
+#include "reading/item_texts.h"
+#include "reading/text_cleanup.h"
 #include "platform/ansi_text.h"
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
@@ -211,4 +220,128 @@ TEST(ArchiveText, CdataAndEscapesReadBackUnchanged) {
   EXPECT_EQ(CDATAStr(QStringLiteral("x日y")), QStringLiteral("<![CDATA[x]]>&#26085;<![CDATA[y]]>"));
   EXPECT_EQ(CDATAStr("]]>&#1;"), QStringLiteral("<![CDATA[]]]]><![CDATA[>&#1;]]>"));
   EXPECT_EQ(::ArchiveText(QStringLiteral("a&b<c>d日")), QStringLiteral("a&amp;b&lt;c&gt;d&#26085;"));
+}
+
+namespace {
+
+// What the reader shows for the first item of an archive text, read as the program reads the
+// file: its bytes in the file's code page, parsed whole.
+std::optional<ArchivedItem> FirstItemAsShown(const QString& archiveText, QString* problem) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("0qv_arhive.xml");
+  WriteBytes(file, ansi::Encode(archiveText));
+  if (std::optional<QString> p = FeedFileProblem(file)) {
+    *problem = *p;
+    return std::nullopt;
+  }
+  FeedDocument document;
+  document.SetFileName(file);
+  document.Activate();
+  const FeedNode item = document.Root().ChildElement("channel").ChildElement("item");
+  if (item.IsNull()) return std::nullopt;
+  const ItemTexts t = ReadItemTexts(item);
+  return ArchivedItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
+}
+
+// A random text as a feed might hold it, before the clean-up: line breaks of every kind,
+// tabs, blanks, mark-up, references, CDATA ends, placeholders, Cyrillic and characters the
+// code page has no byte for.
+QString RandomFeedText(QRandomGenerator& random) {
+  static const QStringList pieces = {
+      "a", "Слово", " ", "  ", "\r", "\n", "\r\n", "\r\r\n", "\t", "]]>", "&", "<", ">", "&amp;", "&lt;",
+      "&gt;", "&quot;", "&#160;", "&nbsp;", "<br>", "<br/>", "<b>", "</b>", "/ >", "aiqv_link", "aiqv_title",
+      "<aqvnewitems></aqvnewitems>", QString(QChar(0x98)), "€", "ü", "日", QStringLiteral("\U0001F600"),
+      "http://x/?q=1&b=2", "'", "\"", "</item>", "<item>", "x"};
+  QString text;
+  const int count = random.bounded(1, 14);
+  for (int i = 0; i < count; ++i) text += pieces[random.bounded(pieces.size())];
+  return text;
+}
+
+}  // namespace
+
+TEST(ArchiveRoundTrip, EveryTextTheReaderShowsIsStoredReadBackAndRemoved) {
+  const QString channel = MakeArchiveChannelTemplate("Quorvane", "https://quorvane.org/");
+  const QString itemTemplate = MakeArchiveItemTemplate();
+  QRandomGenerator random(20261212);
+  for (int round = 0; round < 400; ++round) {
+    ArchivedItem shown;
+    for (QString* field : {&shown.title, &shown.link, &shown.pubDate, &shown.category, &shown.description,
+                           &shown.comments})
+      *field = CheckXMLStr(RandomFeedText(random));
+    if (shown.title.isEmpty() && shown.link.isEmpty()) shown.title = "t";
+
+    const ArchiveAddResult added =
+        AddToArchive(QString(), channel, itemTemplate, "Quorvane", shown, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    ASSERT_EQ(added.outcome, ArchiveAdd::Added) << round;
+    // Saved and read back line by line, as the program does.
+    QTemporaryDir dir;
+    SaveLocalFile(dir.filePath("a.xml"), added.text);
+    const QString stored = GetLocalFile(dir.filePath("a.xml"));
+
+    QString problem;
+    const std::optional<ArchivedItem> back = FirstItemAsShown(stored, &problem);
+    ASSERT_TRUE(back) << round << ": " << problem.toStdString() << "\n" << stored.toStdString();
+    EXPECT_EQ(back->title, shown.title) << round;
+    EXPECT_EQ(back->link, shown.link) << round;
+    EXPECT_EQ(back->pubDate, shown.pubDate) << round;
+    EXPECT_EQ(back->category, shown.category) << round;
+    EXPECT_EQ(back->description, shown.description) << round;
+    EXPECT_EQ(back->comments, shown.comments) << round;
+
+    // Adding it again is refused; removing it leaves the empty archive.
+    EXPECT_EQ(AddToArchive(stored, channel, itemTemplate, "Quorvane", shown, QDateTime()).outcome,
+              ArchiveAdd::Duplicate)
+        << round;
+    const std::optional<QString> rest = RemoveFromArchive(stored, channel, *back, ReadArchivedItem);
+    ASSERT_TRUE(rest) << round << "\n" << stored.toStdString();
+    EXPECT_FALSE(rest->contains("<item>")) << round;
+    EXPECT_TRUE(rest->contains("<aqvnewitems></aqvnewitems>")) << round;
+  }
+}
+
+TEST(ArchiveRoundTrip, ValuesThatReadLikePlaceholdersStayWhereTheyBelong) {
+  const ArchivedItem item{"aiqv_link", "http://x/real", "aiqv_title", "aiqv_description", "aiqv_comments",
+                          "http://x/c"};
+  const QString filled = FillArchiveItem(MakeArchiveItemTemplate(), item);
+  EXPECT_TRUE(filled.startsWith("<item><title><![CDATA[aiqv_link]]></title><link>http://x/real</link>"
+                                "<pubDate>aiqv_title</pubDate><category><![CDATA[aiqv_description]]></category>"
+                                "<description><![CDATA[aiqv_comments]]></description><comments>http://x/c</comments>"))
+      << filled.toStdString();
+}
+
+TEST_F(Archive, AddedItemsWithAwkwardCharactersCanBeShownAndRemoved) {
+  // U+0098 has no character in the code page; a CR in a title; a link that shows "&lt;";
+  // a title that reads like a placeholder.
+  StartWith({{"Знак &#152; здесь", "http://x/1", "a"},
+             {"первая&#13;вторая", "http://x/2", "строка&#13;&#13;&#10;ещё"},
+             {"Ссылка", "http://x/?q=a&amp;amp;lt;b", "c"},
+             {"aiqv_link", "http://x/4", "d"}});
+  for (int i = 0; i < 4; ++i) {
+    Press();
+    ASSERT_EQ(Report(), QStringLiteral("Элемент добавлен в архив.")) << i;
+    form->Button1->click();
+  }
+  // Adding the placeholder-like item again finds it.
+  Press();
+  EXPECT_EQ(Report(), QStringLiteral("Элемент уже существует в архиве."));
+
+  ShowTab(0);
+  ASSERT_EQ(form->ItemCount, 4);
+  EXPECT_TRUE(form->Button3->isEnabled());
+  EXPECT_EQ(Shown(), QStringLiteral("Знак \u0098 здесь"));
+  form->Button1->click();
+  form->Button1->click();
+  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://x/?q=a&lt;b"));
+  form->Button1->click();
+  EXPECT_EQ(Shown(), QStringLiteral("aiqv_link"));
+  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://x/4"));
+
+  for (int i = 0; i < 4; ++i) {
+    form->CurrentItemIndex = 0;
+    form->LoadXmlFileGetItem(0);
+    Press();
+    EXPECT_EQ(Report(), QStringLiteral("Элемент удален из архив.")) << i;
+  }
+  EXPECT_FALSE(ArchiveText().contains("<item>"));
 }

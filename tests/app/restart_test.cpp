@@ -104,6 +104,36 @@ TEST_F(Restart, SavingTheWindowStateWritesTheStateFile) {
   EXPECT_TRUE(QFile::exists(env.Path("qv.ini")));
 }
 
+TEST_F(Restart, FiltersComeBackExactlyAsTyped) {
+  for (const QString& typed : {QStringLiteral("\"php\""), QStringLiteral("'qt'"), QStringLiteral(" пробел "),
+                               QStringLiteral("café 日本"), QStringLiteral("a<\"32\">b")}) {
+    Start();
+    form->EditFilter->setText(typed);
+    form->close();
+    Restarted();
+    EXPECT_EQ(form->EditFilter->text(), typed) << typed.toStdString();
+    EXPECT_EQ(form->LastFilterText, typed) << typed.toStdString();
+    program.reset();
+  }
+}
+
+TEST_F(Restart, AStateFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
+  Start();
+  form->EditFilter->setText("php");
+  form->SaveWindowState();
+  const QByteArray before = ReadBytes(env.Path("qv.ini"));
+  ASSERT_TRUE(before.contains("EditFilter_Text=php"));
+  form->EditFilter->setText("other");
+  {
+    FileSizeLimit full(0);  // as on a full disk
+    ASSERT_TRUE(full.Active());
+    form->close();
+  }
+  EXPECT_EQ(ReadBytes(env.Path("qv.ini")), before);
+  ASSERT_FALSE(env.boxes.errors.isEmpty());
+  EXPECT_TRUE(env.boxes.errors.back().contains("qv.ini")) << env.boxes.errors.back().toStdString();
+}
+
 TEST(Termination, ASignalClosesTheWindowThroughItsHandler) {
   int requests = 0;
   OnTerminationRequest([&] { ++requests; });

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include "controls/ruv_textresini.h"
 #include "platform/ansi_text.h"
+#include "platform/ini_file.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -198,4 +200,71 @@ TEST_F(Persister, FiltersAndEvents) {
   QFile::remove(ini.FileName);
   ASSERT_TRUE(Write());
   EXPECT_TRUE(Stored().contains("TLabel_lft_TLabel_inner_Caption=in"));
+}
+
+namespace {
+
+// Values a user can type or a window can hold: quotes at either end, blanks around, line
+// breaks, escapes written by hand, INI syntax, Cyrillic and characters outside the code page.
+QString RandomValue(QRandomGenerator& random) {
+  static const QStringList pieces = {"\"", "'", " ", "\t", "php", "Фильтр", "=", ";", "[", "]", "\r", "\n",
+                                     "<\"13\">", "<\"60\">", "<", ">", "\"\"", "ü", "日", QStringLiteral("\U0001F600"),
+                                     QString(QChar(0x98)), "x", "0"};
+  QString value;
+  const int count = random.bounded(0, 8);
+  for (int i = 0; i < count; ++i) value += pieces[random.bounded(pieces.size())];
+  return value;
+}
+
+}  // namespace
+
+TEST_F(Persister, EveryValueReadsBackExactly) {
+  QRandomGenerator random(7);
+  for (bool crypt : {false, true}) {
+    ini.Crypt = crypt;
+    for (int round = 0; round < 300; ++round) {
+      const QString value = random.bounded(10) == 0 ? QString(random.bounded(1000, 1500), u'q') + RandomValue(random)
+                                                    : RandomValue(random);
+      window.edit.SetProperty("Text", value);
+      ASSERT_TRUE(Write()) << round;
+      window.edit.SetProperty("Text", "changed");
+      ASSERT_TRUE(Read()) << round;
+      // An empty stored text is still handed over; the window decides to keep its own.
+      EXPECT_EQ(window.edit.GetProperty("Text").toString(), value) << crypt << " " << round;
+    }
+  }
+}
+
+TEST(IniFileValues, EveryOneLineValueReadsBackExactly) {
+  QTemporaryDir dir;
+  QRandomGenerator random(11);
+  for (int round = 0; round < 300; ++round) {
+    QString value = RandomValue(random);
+    // A value is one line of the file and is stored in the file's code page.
+    value.remove(u'\r').remove(u'\n');
+    if (ansi::Decode(ansi::Encode(value)) != value) continue;
+    {
+      IniFile file(dir.filePath("qvs.ini"));
+      file.WriteString("item_1", "title", value);
+      file.WriteString("item_1", "next", "after");
+      file.Save();
+    }
+    const IniFile back(dir.filePath("qvs.ini"));
+    EXPECT_EQ(back.ReadString(u"item_1", u"title"), value) << round << ": [" << value.toStdString() << "]";
+    EXPECT_EQ(back.ReadString(u"item_1", u"next"), QStringLiteral("after")) << round;
+  }
+}
+
+TEST_F(Persister, AWriteThatFailsKeepsTheFileAndSaysSo) {
+  ASSERT_TRUE(Write());
+  const QByteArray before = ReadBytes(ini.FileName);
+  window.edit.SetProperty("Text", "new filter");
+  {
+    FileSizeLimit full(0);
+    ASSERT_TRUE(full.Active());
+    EXPECT_FALSE(Write());
+  }
+  EXPECT_EQ(ReadBytes(ini.FileName), before);
+  ASSERT_EQ(boxes.errors.size(), 1);
+  EXPECT_TRUE(boxes.errors[0].contains("qv.ini")) << boxes.errors[0].toStdString();
 }

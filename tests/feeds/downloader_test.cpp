@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -338,4 +341,112 @@ TEST_F(Downloads, EventsRunDuringATransferButNoSecondFetchOfTheSameFile) {
   EXPECT_EQ(requestsDuringNested, 1u);
   EXPECT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(ReadBytes(Feed()), QByteArray("last good copy"));
+}
+
+namespace {
+const QByteArray kGoodFeed =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel><title>Good</title>"
+    "<item><title>kept</title><link>http://x/1</link></item></channel></rss>";
+}  // namespace
+
+TEST_F(Downloads, ASmallBodyOnAFullDiskKeepsTheCopyAndIsNoSuccess) {
+  const QByteArray body = kGoodFeed + QByteArray(672 - kGoodFeed.size(), ' ');
+  server.Route("/feed.xml", TestResponse::Body(body));
+  const QString url = server.Url("/feed.xml");
+  WriteBytes(Feed(), "last good copy");
+  SetAge(Feed(), 40 * 60000);
+  {
+    FileSizeLimit full(0);
+    ASSERT_TRUE(full.Active());
+    EXPECT_TRUE(Get(url, Feed()));  // the old copy is there to be shown
+  }
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("last good copy"));
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Err(url, kNoSave), Err(url, kNotFetched)}));
+  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"}));
+}
+
+TEST_F(Downloads, ABodyThatIsNoFeedKeepsTheLastGoodCopy) {
+  const struct {
+    const char* what;
+    QByteArray body;
+    const char* said;  // part of the parser's message
+  } cases[] = {
+      {"an error page", "<html><body><h1>Service unavailable</h1></body></html>", "не является лентой"},
+      {"broken mark-up", "<!DOCTYPE html><html><body><p>Oops<br></body></html>", "Строка"},
+      {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Строка"},
+      {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel><title>\xff\xfe</title></channel></rss>",
+       "UTF-8"},
+      {"entities", "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaa\">]><rss><channel>&a;</channel></rss>",
+       "ENTITY"},
+      {"nothing", "", "Строка"},
+  };
+  for (const auto& c : cases) {
+    server.Route("/feed.xml", TestResponse::Body(c.body));
+    const QString url = server.Url("/feed.xml");
+    WriteBytes(Feed(), kGoodFeed);
+    SetAge(Feed(), 40 * 60000);
+    EXPECT_TRUE(Get(url, Feed())) << c.what;
+    EXPECT_EQ(ReadBytes(Feed()), kGoodFeed) << c.what;
+    ASSERT_FALSE(env.tray.balloons.empty()) << c.what;
+    const ShownBalloon& said = env.tray.balloons.back();
+    EXPECT_EQ(said.title, QStringLiteral("Документ")) << c.what;
+    EXPECT_TRUE(said.text.startsWith(QStringLiteral("Ошибка парсинга заголовка XML-документа"))) << c.what;
+    EXPECT_TRUE(said.text.contains(QString::fromUtf8(c.said))) << c.what << ": " << said.text.toStdString();
+    EXPECT_EQ(Sounds(), QStringList{"error.wav"}) << c.what;
+    EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"})) << c.what;
+  }
+  // A feed replaces the copy; with no good copy to keep, whatever came is stored.
+  const QByteArray next = QByteArray(kGoodFeed).replace("kept", "next");
+  server.Route("/feed.xml", TestResponse::Body(next));
+  SetAge(Feed(), 40 * 60000);
+  EXPECT_TRUE(Get(server.Url("/feed.xml"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), next);
+  server.Route("/feed.xml", TestResponse::Body("<html/>"));
+  WriteBytes(Feed(), "not a feed either");
+  SetAge(Feed(), 40 * 60000);
+  EXPECT_TRUE(Get(server.Url("/feed.xml"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("<html/>"));
+}
+
+TEST_F(Downloads, ATransferThatDripsEndsAtItsDeadline) {
+  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
+  drip.mode = TestResponse::Mode::Drip;
+  drip.dripMs = 20;
+  server.Route("/slow.xml", drip);
+  form->Downloader().limits.deadlineMs = 300;  // the stall limit never fires on a drip
+  WriteBytes(Feed(), kGoodFeed);
+  SetAge(Feed(), 40 * 60000);
+  const QString url = server.Url("/slow.xml");
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_EQ(ReadBytes(Feed()), kGoodFeed);
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Err(url, kNoConnect), Err(url, kNotFetched)}));
+  EXPECT_EQ(DownloadLimits::kDeadlineMs, 120000);
+}
+
+TEST_F(Downloads, EscEndsARunningDownloadAndKeepsTheCopy) {
+  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
+  drip.mode = TestResponse::Mode::Drip;
+  server.Route("/slow.xml", drip);
+  WriteBytes(Feed(), kGoodFeed);
+  SetAge(Feed(), 40 * 60000);
+  const QString url = server.Url("/slow.xml");
+  bool clickedDuringLoad = false;
+  QTimer::singleShot(150, form, [&] {
+    // Other commands wait: a click on the item bar does nothing now.
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QTest::keyClick(form, Qt::Key_Escape);
+    clickedDuringLoad = true;
+  });
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_TRUE(Get(url, Feed()));
+  EXPECT_TRUE(clickedDuringLoad);
+  EXPECT_LT(timer.elapsed(), 5000);  // the whole body would take 20 s
+  EXPECT_EQ(ReadBytes(Feed()), kGoodFeed);
+  EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Info(url, QStringLiteral("Загрузка прервана."))}));
+  EXPECT_TRUE(Sounds().isEmpty());
+  EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"}));
 }

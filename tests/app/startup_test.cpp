@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "feeds/downloader.h"
+#include "platform/ansi_text.h"
+#include "support/fakes.h"
+#include "support/files.h"
+#include "support/http_test_server.h"
+#include "support/wait.h"
+
+namespace {
+
+const QByteArray kFeed =
+    "<rss><channel><title>T</title><item><title>old item</title><link>http://t/</link></item></channel></rss>";
+
+// A program folder whose remembered tab is a site served a byte at a time.
+void PrepareSlowSite(const FakeEnvironment& env, const HttpTestServer& server) {
+  ASSERT_TRUE(WriteBytes(env.Path("qvs.ini"),
+                         ansi::Encode("[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+                                      "[item_1]\r\ntitle=Slow\r\n10_name=Лента\r\n10_url=" +
+                                      server.Url("/slow.xml") + "\r\n")));
+  ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=1\r\n"));
+  ASSERT_TRUE(WriteBytes(env.Path("xml/1slow.xml"), kFeed));
+  QFile f(env.Path("xml/1slow.xml"));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+}
+
+TestResponse Drip() {
+  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
+  drip.mode = TestResponse::Mode::Drip;
+  return drip;
+}
+
+}  // namespace
+
+TEST(StartUp, TheWindowShowsBeforeASlowFeedAndClosingItEndsTheFetch) {
+  FakeEnvironment env;
+  env.InstallSounds();
+  HttpTestServer server;
+  server.Route("/slow.xml", Drip());
+  PrepareSlowSite(env, server);
+
+  auto program = StartProgram(env.services);
+  TForm1* form = program->form.get();
+  // Start-up is done and the window is up before anything was fetched.
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(server.Requests().empty());
+
+  bool paintedDuringFetch = false, fetching = false;
+  int painted = 0;
+  struct PaintCounter : QObject {
+    int* count;
+    explicit PaintCounter(int* c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*count;
+      return false;
+    }
+  } counter(&painted);
+  form->installEventFilter(&counter);
+  bool closed = false;
+  form->OnClosed = [&] { closed = true; };
+  QTimer::singleShot(300, form, [&] {
+    fetching = form->Downloader().IsDownloading(env.Path("xml/1slow.xml"));
+    paintedDuringFetch = form->windowHandle() && form->windowHandle()->isExposed() && painted > 0;
+    form->close();  // as through the window's close button
+  });
+  ASSERT_TRUE(WaitUntil([&] { return closed; }, 10000));
+  EXPECT_TRUE(fetching);
+  EXPECT_TRUE(paintedDuringFetch);
+  EXPECT_EQ(ReadBytes(env.Path("xml/1slow.xml")), kFeed);
+  // The close wrote the state as it always does.
+  EXPECT_TRUE(ReadBytes(env.Path("qv.ini")).contains("TForm1_Form1_TLabel_lfw_Caption="));
+  form->removeEventFilter(&counter);
+}
+
+TEST(StartUp, TakingDownAShownWindowCallsNoneOfItsHandlers) {
+  FakeEnvironment env;
+  env.InstallSounds();
+  auto program = StartProgram(env.services);
+  TForm1* form = program->form.get();
+  ASSERT_TRUE(WaitUntil([&] { return !form->StartupLoadsHeld(); }));
+  form->CBFastTransition->addItems({"1", "2", "3"});
+  form->CBFastTransition->setEnabled(true);
+  form->CBFastTransition->showPopup();
+  // The jump list closes as the window goes; a handler reached then would run on a window
+  // half taken down (the sanitizer build reports that).
+  program.reset();
+  SUCCEED();
+}
+
+TEST(StartUp, ATerminationRequestDuringTheFirstFetchWritesTheState) {
+  // The real program, ended by SIGTERM while its first feed still downloads.
+  FakeEnvironment env;
+  HttpTestServer server;
+  server.Route("/slow.xml", Drip());
+  PrepareSlowSite(env, server);
+  const QString program = env.Path("quorvane");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVANE_PROGRAM_BINARY), program));
+  QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+  env.InstallSounds();
+
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(environment);
+  process.start(program, {});
+  ASSERT_TRUE(process.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 20000));
+  process.terminate();  // SIGTERM
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+  const QByteArray state = ReadBytes(env.Path("qv.ini"));
+  EXPECT_TRUE(state.contains("TForm1_Form1_TLabel_lfw_Caption=")) << state.toStdString();
+  EXPECT_TRUE(state.contains("TForm1_Form1_TLabel_lti_Caption=1")) << state.toStdString();
+  EXPECT_EQ(ReadBytes(env.Path("xml/1slow.xml")), kFeed);
+}

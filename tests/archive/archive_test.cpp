@@ -345,3 +345,22 @@ TEST_F(Archive, AddedItemsWithAwkwardCharactersCanBeShownAndRemoved) {
   }
   EXPECT_FALSE(ArchiveText().contains("<item>"));
 }
+
+TEST_F(Archive, AnAdditionThatCannotBeSavedKeepsTheArchiveAndSaysSo) {
+  StartWith({{"A", "http://x/a", "a"}, {"B", "http://x/b", "b"}, {"C", "http://x/c", "c"}, {"D", "http://x/d", "d"}});
+  for (int i = 0; i < 3; ++i) {
+    Press();
+    form->Button1->click();
+  }
+  const QByteArray three = ReadBytes(env.Path("xml/0qv_arhive.xml"));
+  ASSERT_EQ(three.count("<item>"), 3);
+  {
+    FileSizeLimit full(0);  // as on a full disk
+    ASSERT_TRUE(full.Active());
+    Press();
+  }
+  EXPECT_EQ(ReadBytes(env.Path("xml/0qv_arhive.xml")), three);
+  EXPECT_NE(Report(), QStringLiteral("Элемент добавлен в архив."));
+  ASSERT_EQ(env.boxes.errors.size(), 1);
+  EXPECT_TRUE(env.boxes.errors[0].contains("0qv_arhive.xml")) << env.boxes.errors[0].toStdString();
+}

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 
 #include "platform/local_files.h"
 
@@ -129,4 +133,41 @@ TEST_F(LocalFiles, AFileThatCannotBeCreatedReadsEmptyAndTakesNothing) {
   EXPECT_EQ(GetLocalFile(file), QString());
   EXPECT_NO_THROW(SaveLocalFile(file, "text"));
   EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(KilledWhileSaving, EveryFileIsWholeOldOrNew) {
+  // The state file (with its side files), the site list and the archive, saved over and
+  // over by another process that is killed at random moments.
+  QTemporaryDir dir;
+  QRandomGenerator random(40);
+  const QStringList files = {"qv.ini", "qvs.ini", "xml/0qv_arhive.xml"};
+  int rounds = 0, caughtMidway = 0;
+  for (; rounds < 40; ++rounds) {
+    QProcess loop;
+    loop.start(QStringLiteral(QUORVANE_SAVE_LOOP), {dir.path()});
+    ASSERT_TRUE(loop.waitForStarted());
+    ASSERT_TRUE(loop.waitForReadyRead(20000));
+    QThread::usleep(random.bounded(200, 60000));
+    ::kill(pid_t(loop.processId()), SIGKILL);
+    ASSERT_TRUE(loop.waitForFinished(20000));
+    for (const QString& name : files) {
+      const QByteArray now = ReadBytes(dir.filePath(name));
+      if (now == "<missing>") continue;  // killed before its first save
+      const QByteArray a = ReadBytes(dir.filePath("expected/0/" + name));
+      const QByteArray b = ReadBytes(dir.filePath("expected/1/" + name));
+      EXPECT_TRUE(now == a || now == b) << name.toStdString() << " round " << rounds << ": " << now.size() << " bytes";
+    }
+    // Side files of the state file are whole too.
+    for (const QString& side : QDir(dir.path()).entryList({"*.txt"}, QDir::Files)) {
+      const QByteArray now = ReadBytes(dir.filePath(side));
+      EXPECT_TRUE(now == ReadBytes(dir.filePath("expected/0/" + side)) || now == ReadBytes(dir.filePath("expected/1/" + side)))
+          << side.toStdString();
+    }
+    // A killed save leaves its unfinished temporary file behind, never a broken target.
+    for (const QString& folder : {dir.path(), dir.filePath("xml")})
+      if (!QDir(folder).entryList({".*.??????"}, QDir::Files | QDir::Hidden).isEmpty()) ++caughtMidway;
+  }
+  EXPECT_EQ(rounds, 40);
+  // The kills landed inside writes, not only between them.
+  EXPECT_GT(caughtMidway, 0);
 }

@@ -58,6 +58,24 @@ class Archive : public ProgramTest {
     form->Button3->click();
   }
   QString Shown() const { return form->ItemView->ViRSSTitle()->Caption(); }
+  // Archives the first `count` items of the shown feed, one after another.
+  void AddEach(int count) {
+    for (int i = 0; i < count; ++i) {
+      Press();
+      EXPECT_EQ(Report(), QStringLiteral("Элемент добавлен в архив.")) << i;
+      form->Button1->click();
+    }
+  }
+  // On the archive tab: removes the first item `count` times.
+  void RemoveEach(int count) {
+    for (int i = 0; i < count; ++i) {
+      form->CurrentItemIndex = 0;
+      form->LoadXmlFileGetItem(0);
+      Press();
+      EXPECT_EQ(Report(), QStringLiteral("Элемент удален из архив.")) << i;
+    }
+    EXPECT_FALSE(ArchiveText().contains("<item>"));
+  }
   QString Report() const { return env.tray.balloons.empty() ? QString() : env.tray.balloons.back().text; }
   QString ArchiveText() const { return ansi::Decode(ReadBytes(env.Path("xml/0qv_arhive.xml"))); }
   QStringList ArchivedTitles() {
@@ -162,11 +180,7 @@ TEST_F(Archive, AwkwardTextsSurviveAddAndRemove) {
              {"Ссылка", "http://x/?a=1&amp;b=2", "amp"},
              {"a ]]&amp;gt; b", "http://x/3", "cdata ]]&amp;gt; end"},
              {"日本 news €", "http://x/4", "ü and 日"}});
-  for (int i = 0; i < 4; ++i) {
-    Press();
-    EXPECT_EQ(Report(), QStringLiteral("Элемент добавлен в архив.")) << i;
-    form->Button1->click();
-  }
+  AddEach(4);
   EXPECT_EQ(ArchivedTitles(), (QStringList{"Строки", "Ссылка", "a ]]> b", "日本 news €"}));
   form->CurrentItemIndex = 0;
   form->LoadXmlFileGetItem(0);
@@ -178,13 +192,7 @@ TEST_F(Archive, AwkwardTextsSurviveAddAndRemove) {
   form->Button1->click();
   EXPECT_EQ(form->ItemView->Description(), QStringLiteral("ü and 日"));
 
-  for (int i = 0; i < 4; ++i) {
-    form->CurrentItemIndex = 0;
-    form->LoadXmlFileGetItem(0);
-    Press();
-    EXPECT_EQ(Report(), QStringLiteral("Элемент удален из архив.")) << i;
-  }
-  EXPECT_FALSE(ArchiveText().contains("<item>"));
+  RemoveEach(4);
 }
 
 TEST_F(Archive, WhatCannotBeDoneIsSaidAndChangesNothing) {
@@ -317,11 +325,7 @@ TEST_F(Archive, AddedItemsWithAwkwardCharactersCanBeShownAndRemoved) {
              {"первая&#13;вторая", "http://x/2", "строка&#13;&#13;&#10;ещё"},
              {"Ссылка", "http://x/?q=a&amp;amp;lt;b", "c"},
              {"aiqv_link", "http://x/4", "d"}});
-  for (int i = 0; i < 4; ++i) {
-    Press();
-    ASSERT_EQ(Report(), QStringLiteral("Элемент добавлен в архив.")) << i;
-    form->Button1->click();
-  }
+  AddEach(4);
   // Adding the placeholder-like item again finds it.
   Press();
   EXPECT_EQ(Report(), QStringLiteral("Элемент уже существует в архиве."));
@@ -337,13 +341,7 @@ TEST_F(Archive, AddedItemsWithAwkwardCharactersCanBeShownAndRemoved) {
   EXPECT_EQ(Shown(), QStringLiteral("aiqv_link"));
   EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://x/4"));
 
-  for (int i = 0; i < 4; ++i) {
-    form->CurrentItemIndex = 0;
-    form->LoadXmlFileGetItem(0);
-    Press();
-    EXPECT_EQ(Report(), QStringLiteral("Элемент удален из архив.")) << i;
-  }
-  EXPECT_FALSE(ArchiveText().contains("<item>"));
+  RemoveEach(4);
 }
 
 TEST_F(Archive, AnAdditionThatCannotBeSavedKeepsTheArchiveAndSaysSo) {

@@ -214,7 +214,7 @@ void TForm1::BuildControls() {
   CBFastTransition->setFixedWidth(40);
   SetHint(CBFastTransition, QStringLiteral("Быстрый переход"));
   Button1 = MakeButton(Panel3, "Button1", QStringLiteral("Далее>"), 56);
-  // Designed places: the filter at the left, the buttons anchored to the right edge.
+  // The filter at the left, the buttons anchored to the right edge so they stay in reach.
   EditFilter->move(6, 7);
   ChBFiltered->move(101, 7);
   OnResize(Panel3, [this] {

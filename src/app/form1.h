@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the site tabs with the feed view, the side-panel column, the status
-// line, the menus and the tray icon. Handlers keep their designed names; the reports
+// line, the menus and the tray icon. Handlers are named after control and event; the reports
 // (status line, balloons, sounds) live in form1_status.cpp.
 
 #include <QMainWindow>

@@ -21,7 +21,7 @@ void AppTimer::SetInterval(int intervalMs) {
 
 void AppTimer::Update() {
   timer_.stop();
-  // An interval of 0 never ticks, as with the original window timers.
+  // An interval of 0 means "stopped": a zero-length timer would fire without end.
   if (enabled_ && interval_ > 0) timer_.start(interval_);
 }
 

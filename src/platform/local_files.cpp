@@ -35,7 +35,7 @@ QString GetLocalFile(const QString& fileName) {
 }
 
 QString NormalizeLineEnds(const QString& text) {
-  // A line ends at CR, LF or CR LF, as the classic text-file reader had it.
+  // A line ends at CR, LF or CR LF, whichever system wrote the file.
   QString result;
   result.reserve(text.size() + text.size() / 16 + 2);
   const qsizetype n = text.size();

@@ -127,8 +127,8 @@ void FeedDocument::ActivateFromBytes(const QByteArray& bytes) {
     throw FeedParseError(message);
   }
   xmlFreeParserCtxt(ctxt);
-  // Entities are where external files and expansion bombs come in; feeds have no use for
-  // them, and the old document model refused documents with a DTD altogether.
+  // Entities are where external files and expansion bombs come in, and feeds have no use
+  // for them: a document that declares any is refused.
   if (doc_->intSubset && (doc_->intSubset->entities || doc_->intSubset->pentities)) {
     Deactivate();
     throw FeedParseError(QStringLiteral("документ объявляет сущности (ENTITY), такие документы не читаются"));

@@ -37,7 +37,7 @@ class FeedNode {
   // "item", or with its prefix as written: "dc:date".
   QString Name() const;
   bool IsElementNamed(const char* name) const;
-  // Child nodes in order; text made of white space only is no node, as in the old model.
+  // Child nodes in order; text made of white space only (indentation) is no node.
   std::vector<FeedNode> ChildNodes() const;
   bool HasChildNodes() const;
   // The first child element of that name; a null node when there is none.

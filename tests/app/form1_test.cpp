@@ -70,7 +70,7 @@ TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) 
   EXPECT_FALSE(form.FormSetting->isVisible());
 }
 
-TEST(MainWindow, HasItsDesignedControlsAndMenus) {
+TEST(MainWindow, HasItsControlsAndMenus) {
   FakeEnvironment env;
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
@@ -119,7 +119,7 @@ TEST(MainWindow, HasItsDesignedControlsAndMenus) {
             (QStringList{"Показать", "-", "Настройки", "-", "Сайт", "Категория", "-", "Выход"}));
   EXPECT_EQ(form.RuvPopupMenu1->defaultAction(), form.N9);
 
-  // The options the reports read start as designed.
+  // The options the reports read start at their defaults.
   TFormSetting& settings = *form.FormSetting;
   EXPECT_EQ(settings.CBTimeOut->currentText(), QStringLiteral("30"));
   EXPECT_EQ(settings.CBFilterAssociation->currentText(), QStringLiteral("И"));

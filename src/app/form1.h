@@ -16,6 +16,7 @@
 #include "reading/feed_document.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"
+#include "settings/options.h"
 
 class AppTimer;
 class FeedDownloader;
@@ -39,7 +40,7 @@ class TURLLabel;
 class CaptionLabel;
 struct TRSSItemData;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public SettingsHost {
  public:
   explicit TForm1(const Services& services);
   ~TForm1() override;
@@ -214,7 +215,14 @@ class TForm1 : public QMainWindow {
   void RuvXPSpeedButton1MouseEnter();
   PersistComponent* Components() const { return components_.get(); }
 
-  // Options applied by the settings window.
+  // What the settings window hands over.
+  bool Starting() const override { return AppStart; }
+  bool Closing() const override { return destroying_; }
+  void OptionsChanged(const Options& options) override { options_ = options; }
+  void ApplyOptions(const Options& options) override;
+  void ShowSites(const SiteList& sites, int index) override;
+  const Options& CurrentOptions() const { return options_; }
+
   void SetStayOnTop(bool on);
   int AlphaBlendValue() const { return alphaBlendValue_; }
   void SetAlphaBlendValue(int value);
@@ -234,7 +242,6 @@ class TForm1 : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void UpdateAdvertisingTimer();
-  bool OptionChecked(QCheckBox* TFormSetting::*option) const;
   void WindowMovedByUser();
   void RegisterComponents();
   void UpdateSidePanelColumn();
@@ -271,6 +278,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<FeedDownloader> downloader_;
   std::unique_ptr<WidgetComponent> components_;
   int alphaBlendValue_ = 255;
+  Options options_;
   int loadDepth_ = 0;
   bool tabChangePending_ = false;
   bool categoryPending_ = false;

@@ -8,7 +8,6 @@
 #include "feeds/downloader.h"
 #include "platform/input_gate.h"
 #include "reading/feed_document.h"
-#include "settings/form_setting.h"
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
@@ -25,9 +24,8 @@ bool TForm1::GetInetFile(const QString& fileURL, const QString& FileName, bool O
     const QDateTime written = GetFileDateTime(FileName);
     const QDateTime now = services_.clock ? services_.clock->Now() : QDateTime::currentDateTime();
     const qint64 age = written.isValid() ? std::abs(written.msecsTo(now)) : std::numeric_limits<qint64>::max();
-    const QString timeout = FormSetting ? FormSetting->CBTimeOut->currentText() : QString();
     const bool sharedWithAnother = url && downloader_->FetchedFromOtherUrl(FileName, *url);
-    if (IsFreshCopy(age, FreshnessWindowMs(timeout)) && !sharedWithAnother) return true;
+    if (IsFreshCopy(age, FreshnessWindowMs(options_.timeOut)) && !sharedWithAnother) return true;
   }
   // A fetch into this file is already running; what is there now is what there is.
   if (downloader_->IsDownloading(FileName)) return QFileInfo::exists(FileName);

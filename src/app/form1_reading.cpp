@@ -20,7 +20,6 @@
 #include "reading/rss_view_item.h"
 #include "reading/text_cleanup.h"
 #include "reading/url_label.h"
-#include "settings/form_setting.h"
 
 namespace {
 const QString kDocumentTitle = QStringLiteral("Документ");
@@ -145,7 +144,7 @@ bool TForm1::ApplyFilterWords(const QString& str) const {
   return ::ApplyFilterWords(EditFilter->text(), str, FilterOrMode());
 }
 
-bool TForm1::FilterOrMode() const { return FormSetting && FormSetting->CBFilterAssociation->currentIndex() == 1; }
+bool TForm1::FilterOrMode() const { return options_.filterJoin == FilterJoin::AnyWord; }
 
 void TForm1::LoadXmlFileGetItem(int ItemIndex) {
   if (destroying_) return;

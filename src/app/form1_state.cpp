@@ -116,6 +116,24 @@ void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
   if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(TimerAdvertisingShow, true);
 }
 
+void TForm1::ApplyOptions(const Options& options) {
+  options_ = options;
+  SetStayOnTop(options.stayOnTop);
+  if (options.alphaBlendPercent >= 0) SetAlphaBlendValue(((100 - options.alphaBlendPercent) * 255 + 99) / 100);  // rounded up
+  // Without a chosen interval there is no number for the caption or the timer.
+  bool ok = false;
+  const int minutes = options.timeOut.toInt(&ok);
+  if (ok) {
+    setWindowTitle(QStringLiteral("  ") + QCoreApplication::applicationName() + QStringLiteral(" (интервал обновлений ") +
+                   options.timeOut + QStringLiteral(" мин.)"));
+    Timer1->SetInterval(minutes * 60000 + 5000);
+  }
+  if (AppStart)
+    Timer1->SetEnabled(true);
+  else
+    TimerRestart(Timer1, true);
+}
+
 void TForm1::SetStayOnTop(bool on) {
   if (StayOnTop() == on) return;
   // Changing a window's flags hides it; a shown window is shown again.

@@ -1,6 +1,5 @@
 // Reports of the main window: the status line, the tray balloon and the sounds.
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -8,16 +7,11 @@
 #include "app/form1.h"
 #include "platform/app_timer.h"
 #include "platform/paths.h"
-#include "settings/form_setting.h"
-
-bool TForm1::OptionChecked(QCheckBox* TFormSetting::*option) const {
-  return FormSetting && (FormSetting->*option)->isChecked();
-}
 
 void TForm1::StatusInfo(int bt, const QString& t, const QString& s) {
   if (destroying_) return;
   StatusBar1->showMessage(QStringLiteral(" ") + s);
-  if (OptionChecked(&TFormSetting::ChBBallonsOff) || bt < 0 || s.isEmpty()) return;
+  if (options_.balloonsOff || bt < 0 || s.isEmpty()) return;
 
   TrayIcon1.BalloonFlags = *BalloonIconForLevel(bt);
   TrayIcon1.BalloonTitle = t;
@@ -59,7 +53,7 @@ void TForm1::ReshowBallon() {
 
 bool TForm1::SoundFilePlay(int SoundType) {
   if (destroying_) return true;
-  if (OptionChecked(&TFormSetting::ChBSoundsUse)) return true;
+  if (options_.soundsOff) return true;
   const auto sound = SoundFor(SoundType);
   if (!sound) return false;
   const QString file = DataPath(ProgramFolder(), QStringLiteral("sounds/") + QLatin1String(sound->fileName));

@@ -149,3 +149,32 @@ void TForm1::RuvTabSet1CanResize(int& NewWidth, int&, bool&) {
 void TForm1::RuvTabSet1DrawTitle(QRect&, bool, bool aSelected, TabTitleFont& aFont, QString&, int, bool) {
   if (aSelected) aFont.Color = QColor(0x80, 0x80, 0x00);  // olive
 }
+
+void TForm1::ShowSites(const SiteList& sites, int index) {
+  if (destroying_) return;
+  TRuvTabSet& tabs = *RuvTabSet1;
+  tabs.hide();
+  tabs.TabsList().BeginUpdate();
+  RuvTabSet1Updating = true;
+  ClearData();
+  ClearMenus();
+  N17->clear();
+  N6->clear();
+  tabs.TabsList().Clear();
+  if (sites.empty()) {
+    tabs.TabsList().Add(QStringLiteral("unknow"));
+  } else {
+    for (const SiteEntry& site : sites) tabs.TabsList().AddObject(site.title, QVariant::fromValue(site.data));
+  }
+  if (tabs.TabsCount() > 0) {
+    tabs.SetTabIndex(std::max(index, 0));
+    for (int i = 0; i < tabs.TabsCount(); ++i)
+      AddMenuEntry(N17, MenuCaption(tabs.TabsList().Strings(i)), i, i == tabs.TabIndex(), &TForm1::SiteClick);
+    EnableByEntries(N17);
+  }
+  tabs.TabsList().EndUpdate();
+  tabs.show();
+  RuvTabSet1Updating = false;
+  EnableByEntries(N3);
+  RuvTabSet1Changed(&tabs, tabs.TabIndex());
+}

@@ -10,7 +10,6 @@
 #include "feeds/site_list.h"
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
-#include "settings/form_setting.h"
 
 void TForm1::Timer1Timer(QObject*) {
   if (destroying_ || RuvTabSet1->TabIndex() <= 0) return;
@@ -43,7 +42,7 @@ void TForm1::Timer1Timer(QObject*) {
 
   // Keep the shown item by its link, looked up in the copy just fetched; after a category
   // change the document still names the previous feed, and the new one opens at its start.
-  const bool keepPosition = FormSetting && FormSetting->ChBStoreXMLItemPos->isChecked();
+  const bool keepPosition = options_.storeItemPos;
   if (keepPosition && ItemView && !ItemView->ViRSSTitle()->URL().isEmpty() && !FilterChanged &&
       XMLDocument1.FileName() == file) {
     const int index = FindXmlFileIndexItem(ItemView->ViRSSTitle()->URL());

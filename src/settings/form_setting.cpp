@@ -17,7 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/form1.h"
 #include "controls/ruv_groupbox.h"
 #include "controls/ruv_tabcontrol.h"
 #include "platform/app_timer.h"
@@ -49,9 +48,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QWi
 }
 }  // namespace
 
-TFormSetting::TFormSetting(const Services& services, TForm1* mainForm)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), services_(services), Form1(mainForm) {
-  if (Form1) Form1->FormSetting = this;
+TFormSetting::TFormSetting(const Services& services, SettingsHost* host)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), services_(services), Form1(host) {
   setObjectName(QStringLiteral("FormSetting"));
   setWindowTitle(QStringLiteral("  Настройки"));
   setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -181,6 +179,14 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
     connect(list, &QComboBox::activated, this, [this] { CBTimeOutChange(); });
   for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse})
     connect(box, &QCheckBox::clicked, this, [this] { CBTimeOutChange(); });
+  // Every change, by the user or by the stored options, reaches the host at once.
+  auto changed = [this] {
+    if (Form1) Form1->OptionsChanged(CurrentOptions());
+  };
+  for (QComboBox* list : {CBTimeOut, CBFilterAssociation, CBAlphaBlend})
+    connect(list, &QComboBox::currentIndexChanged, this, changed);
+  for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse})
+    connect(box, &QCheckBox::toggled, this, changed);
 
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -227,6 +233,7 @@ void TFormSetting::FormCreate() {
   if (CBSites->count() > 0 && CBSites->currentIndex() < 0) CBSites->setCurrentIndex(0);
   if (CBSites->count() > 0) CBSitesChange();
   SetTabs();
+  if (Form1) Form1->OptionsChanged(CurrentOptions());
 }
 
 void TFormSetting::FormDestroy() {
@@ -299,7 +306,7 @@ std::shared_ptr<TRSSItemData> TFormSetting::SiteRecord(int index) const {
 }
 
 void TFormSetting::CBTimeOutChange() {
-  if (!Form1 || Form1->AppStart) return;
+  if (!Form1 || Form1->Starting()) return;
   RuvTextResIni1.ActionText = atWrite;
   RuvTextResIni1.Execute();
 }
@@ -308,57 +315,26 @@ void TFormSetting::RuvTextResIni1UseReadVal(PersistComponent*, const QString&, c
   UseVal = !Value.toString().isEmpty();
 }
 
+Options TFormSetting::CurrentOptions() const {
+  Options options;
+  options.timeOut = CBTimeOut->currentText();
+  options.stayOnTop = ChBStayOnTop->isChecked();
+  options.storeItemPos = ChBStoreXMLItemPos->isChecked();
+  options.filterJoin = CBFilterAssociation->currentIndex() == 1 ? FilterJoin::AnyWord : FilterJoin::AllWords;
+  options.alphaBlendPercent = CBAlphaBlend->currentIndex() >= 0 ? CBAlphaBlend->currentText().toInt() : -1;
+  options.balloonsOff = ChBBallonsOff->isChecked();
+  options.soundsOff = ChBSoundsUse->isChecked();
+  return options;
+}
+
 void TFormSetting::RuvTextResIni1AfterExecute(TRuvTextResIni*, bool) {
-  if (!Form1 || Form1->Destroying()) return;
-  TForm1& form = *Form1;
-  form.SetStayOnTop(ChBStayOnTop->isChecked());
-  if (CBAlphaBlend->currentIndex() >= 0) {
-    const int percent = CBAlphaBlend->currentText().toInt();
-    form.SetAlphaBlendValue(((100 - percent) * 255 + 99) / 100);  // rounded up
-  }
-  // Without a chosen interval there is no number for the caption or the timer.
-  bool ok = false;
-  const int minutes = CBTimeOut->currentText().toInt(&ok);
-  if (ok) {
-    form.setWindowTitle(QStringLiteral("  ") + QCoreApplication::applicationName() +
-                        QStringLiteral(" (интервал обновлений ") + CBTimeOut->currentText() + QStringLiteral(" мин.)"));
-    form.Timer1->SetInterval(minutes * 60000 + 5000);
-  }
-  if (form.AppStart)
-    form.Timer1->SetEnabled(true);
-  else
-    form.TimerRestart(form.Timer1, true);
+  if (!Form1 || Form1->Closing()) return;
+  Form1->ApplyOptions(CurrentOptions());
 }
 
 void TFormSetting::SetTabs() {
   if (!Form1) return;
-  TForm1& form = *Form1;
-  TRuvTabSet& tabs = *form.RuvTabSet1;
-  tabs.hide();
-  tabs.TabsList().BeginUpdate();
-  form.RuvTabSet1Updating = true;
-  form.ClearData();
-  form.ClearMenus();
-  form.N17->clear();
-  form.N6->clear();
-  tabs.TabsList().Clear();
-  if (CBSites->count() == 0) {
-    tabs.TabsList().Add(QStringLiteral("unknow"));
-  } else {
-    for (int i = 0; i < CBSites->count(); ++i) tabs.TabsList().AddObject(CBSites->itemText(i), CBSites->itemData(i));
-  }
-  if (tabs.TabsCount() > 0) {
-    tabs.SetTabIndex(std::max(CBSites->currentIndex(), 0));
-    for (int i = 0; i < tabs.TabsCount(); ++i)
-      form.AddMenuEntry(form.N17, TForm1::MenuCaption(tabs.TabsList().Strings(i)), i, i == tabs.TabIndex(),
-                        &TForm1::SiteClick);
-    TForm1::EnableByEntries(form.N17);
-  }
-  tabs.TabsList().EndUpdate();
-  tabs.show();
-  form.RuvTabSet1Updating = false;
-  TForm1::EnableByEntries(form.N3);
-  form.RuvTabSet1Changed(&tabs, tabs.TabIndex());
+  Form1->ShowSites(Sites(), std::max(CBSites->currentIndex(), 0));
 }
 
 // ---- the site editor ----

@@ -1,7 +1,7 @@
 #pragma once
 // The settings window: the site editor on its "Сайты" page and the program options on its
-// "Настройки" page. It lives hidden for the whole run, owns the site list, and the other
-// parts of the program read the options straight from its controls.
+// "Настройки" page. It lives hidden for the whole run, owns the site list, and hands the
+// list and the options to its host as values.
 
 #include <QWidget>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "controls/ruv_textresini.h"
 #include "controls/widget_components.h"
 #include "feeds/site_list.h"
+#include "settings/options.h"
 #include "platform/services.h"
 
 class QCheckBox;
@@ -18,16 +19,15 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class TForm1;
 class TRSSItem;
 class TRuvGroupBox;
 class TRuvTabControl;
 
 class TFormSetting : public QWidget {
  public:
-  // With a main window, the site list becomes its tabs; without one (tests of the list
-  // alone) the window only keeps the list.
-  explicit TFormSetting(const Services& services, TForm1* mainForm = nullptr);
+  // With a host, the site list becomes its tabs and the options its behaviour; without one
+  // (tests of the list alone) the window only keeps them.
+  explicit TFormSetting(const Services& services, SettingsHost* host = nullptr);
   ~TFormSetting() override;
 
   TRuvTabControl* RuvTabControl1;
@@ -69,6 +69,8 @@ class TFormSetting : public QWidget {
   std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
   // Rebuilds the main window's tabs and "Источник" menu from the site list.
   void SetTabs();
+  // The options as the page shows them.
+  Options CurrentOptions() const;
 
   // The options, stored in qvss.ini and applied to the main window.
   TRuvTextResIni RuvTextResIni1;
@@ -109,7 +111,7 @@ class TFormSetting : public QWidget {
   bool TrySaveSiteList();
 
   Services services_;
-  TForm1* Form1;
+  SettingsHost* Form1;
   QWidget* rowsHost_ = nullptr;
   std::unique_ptr<WidgetComponent> components_;
 };

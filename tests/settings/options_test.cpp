@@ -16,7 +16,7 @@
 
 namespace {
 
-class Options : public ProgramTest {
+class ProgramOptions : public ProgramTest {
  protected:
   // Counts the update ticks from here on.
   void CountTicks() {
@@ -36,7 +36,7 @@ class Options : public ProgramTest {
 
 }  // namespace
 
-TEST_F(Options, FirstRunValues) {
+TEST_F(ProgramOptions, FirstRunValues) {
   Start();
   EXPECT_EQ(form->windowTitle(), QStringLiteral("  Quorvane (интервал обновлений 30 мин.)"));
   EXPECT_EQ(form->AlphaBlendValue(), 204);
@@ -46,7 +46,7 @@ TEST_F(Options, FirstRunValues) {
   EXPECT_FALSE(QFile::exists(env.Path("qvss.ini")));  // nothing changed, nothing written
 }
 
-TEST_F(Options, EveryChangeIsStoredAndAppliedAtOnce) {
+TEST_F(ProgramOptions, EveryChangeIsStoredAndAppliedAtOnce) {
   Start();
   CountTicks();
   TFormSetting& options = *form->FormSetting;
@@ -79,7 +79,7 @@ TEST_F(Options, EveryChangeIsStoredAndAppliedAtOnce) {
   EXPECT_TRUE(env.sound.played.empty());
 }
 
-TEST_F(Options, StoredOptionsAreReadAtStartUp) {
+TEST_F(ProgramOptions, StoredOptionsAreReadAtStartUp) {
   ASSERT_TRUE(WriteBytes(env.Path("qvss.ini"),
                          "[FormSetting]\r\nTFormSetting_FormSetting_TCheckBox_ChBSoundsUse_Checked=True\r\n"
                          "TFormSetting_FormSetting_TComboBox_CBAlphaBlend_ItemIndex=5\r\n"));

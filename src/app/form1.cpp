@@ -205,6 +205,9 @@ void TForm1::BuildControls() {
   connect(ChBFiltered, &QCheckBox::clicked, this, [this] { ChBFilteredClick(); });
   EditFilter->installEventFilter(this);
   ChBFiltered->installEventFilter(this);
+  // The filter's state lives in the reading core; the item bar only edits it.
+  connect(EditFilter, &QLineEdit::textChanged, this, [this](const QString& text) { Session.filter.words = text; });
+  connect(ChBFiltered, &QCheckBox::toggled, this, [this](bool on) { Session.filter.checked = on; });
   Button3 = MakeButton(Panel3, "Button3", QStringLiteral("Удалить"), 62);
   Button2 = MakeButton(Panel3, "Button2", QStringLiteral("<Назад"), 56);
   auto* jumpList = new CloseUpComboBox(Panel3);
@@ -537,6 +540,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
   } else if (watched == ChBFiltered && event->type() == QEvent::Enter) {
     ChBFilteredMouseEnter();
+  } else if (watched == ChBFiltered && event->type() == QEvent::EnabledChange) {
+    Session.filter.enabled = ChBFiltered->isEnabled();
   } else if (watched == RuvXPSpeedButton1 && event->type() == QEvent::Enter) {
     RuvXPSpeedButton1MouseEnter();
   }

@@ -14,6 +14,7 @@
 #include "controls/ruv_textresini.h"
 #include "controls/widget_components.h"
 #include "reading/feed_document.h"
+#include "session/feed_session.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"
 #include "settings/options.h"
@@ -55,8 +56,10 @@ class TForm1 : public QMainWindow, public SettingsHost {
   TRSSViewItem* ItemView = nullptr;
   QString ArchiveChannelTemplate;
   QString ArchiveItemTemplate;
-  int CurrentItemIndex = 0;
-  int ItemCount = 0;
+  // The reading core: the shown feed, parsed once, with the item index and the filter.
+  FeedSession Session;
+  int& CurrentItemIndex = Session.CurrentItemIndex;
+  int& ItemCount = Session.ItemCount;
   bool FilterChanged = false;
   bool FilterKeyPending = false;
   QString LastFilterText;
@@ -86,7 +89,6 @@ class TForm1 : public QMainWindow, public SettingsHost {
   AppTimer* TimerAdvertisingShow;
   AppTimer* TimerHideBallon;
   TrayIcon TrayIcon1;
-  FeedDocument XMLDocument1;
   TRuvTextResIni RuvTextResIni1;  // the state file qv.ini
 
   // Main menu.
@@ -141,7 +143,9 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void SaveWindowState();
   void TimerRestart(AppTimer* Sender, bool ExecuteBeforeOnTimer);
 
-  // Reports.
+  // Reports: where the status line, the balloon and the sound meet.
+  void Report(ReportLevel level, const QString& title, const QString& text, std::optional<TSoundType> sound);
+  void Report(const ReportRequest& request) { Report(request.level, request.title, request.text, request.sound); }
   void StatusInfo(int bt, const QString& t, const QString& s);
   bool SoundFilePlay(int SoundType);
   void TimerHideBallonTimer(AppTimer* Sender);
@@ -162,8 +166,6 @@ class TForm1 : public QMainWindow, public SettingsHost {
   };
   CurrentFeedInfo CurrentFeed() const;
   void LoadXmlFileGetTitle();
-  // The report of a feed that does not parse, with the parser's words when there are any.
-  static QString HeaderParseFailure(const QString& detail);
   void ClearData();
   void LoadXmlFileGetItem(int ItemIndex);
   int FindXmlFileIndexItem(const QString& Link);
@@ -218,7 +220,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   // What the settings window hands over.
   bool Starting() const override { return AppStart; }
   bool Closing() const override { return destroying_; }
-  void OptionsChanged(const Options& options) override { options_ = options; }
+  void OptionsChanged(const Options& options) override;
   void ApplyOptions(const Options& options) override;
   void ShowSites(const SiteList& sites, int index) override;
   const Options& CurrentOptions() const { return options_; }
@@ -246,10 +248,11 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void RegisterComponents();
   void UpdateSidePanelColumn();
   bool FilterActive() const;
-  bool FilterOrMode() const;
-  void ShowItem(const FeedNode& node, int index, bool& found);
+  // Paints the item, or an empty view.
+  void ShowItem(const ::ShownItem* item);
   void FillJumpList(int count);
-  std::optional<ArchivedItem> ShownItem() const;
+  // The shown item as the archive stores it; nothing when no item is shown.
+  std::optional<ArchivedItem> ArchiveCandidate() const;
   void AddToArchiveCommand();
   void RemoveFromArchiveCommand();
 

@@ -34,18 +34,17 @@ void TForm1::Button3Click() {
   }
 }
 
-std::optional<ArchivedItem> TForm1::ShownItem() const {
-  if (!ItemView) return std::nullopt;
-  ArchivedItem item{ItemView->ViRSSTitle()->Caption(), ItemView->ViRSSTitle()->URL(),
-                    ItemView->ViRSSPubDate()->Caption(), ItemView->ViRSSCategory()->Caption(),
-                    ItemView->Description(),           ItemView->ViRSSComments()->URL()};
+std::optional<ArchivedItem> TForm1::ArchiveCandidate() const {
+  const std::optional<::ShownItem>& shown = Session.Shown();
+  if (!ItemView || !shown) return std::nullopt;
+  ArchivedItem item{shown->title, shown->link, shown->pubDate, shown->category, shown->description, shown->comments};
   // A view with neither title nor link shows no item.
   if (item.title.isEmpty() && item.link.isEmpty()) return std::nullopt;
   return item;
 }
 
 void TForm1::AddToArchiveCommand() {
-  const std::optional<ArchivedItem> item = ShownItem();
+  const std::optional<ArchivedItem> item = ArchiveCandidate();
   if (!item) {
     StatusInfo(2, kArchiveTitleText, QStringLiteral("Не найден элемент для добавления в архив."));
     SoundFilePlay(stError);
@@ -74,7 +73,7 @@ void TForm1::AddToArchiveCommand() {
 }
 
 void TForm1::RemoveFromArchiveCommand() {
-  const std::optional<ArchivedItem> item = ShownItem();
+  const std::optional<ArchivedItem> item = ArchiveCandidate();
   if (!item) return;
   const QString file = ArchiveFileName();
   const std::optional<QString> rest = RemoveFromArchive(GetLocalFile(file), ArchiveChannelTemplate, *item, ReadArchivedItem);

@@ -44,8 +44,9 @@ bool TForm1::GetInetFile(const QString& fileURL, const QString& FileName, bool O
   // shown whatever it holds.
   BodyCheck keepGoodCopy;
   if (!FileName.contains(QLatin1String("worldqv.html"))) {
-    keepGoodCopy = [&FileName](const QString& body) -> std::optional<QString> {
-      std::optional<QString> problem = FeedFileProblem(body);
+    // The body is parsed once here, and the reading core keeps that parse for the file.
+    keepGoodCopy = [this, &FileName](const QString& body) -> std::optional<QString> {
+      std::optional<QString> problem = Session.Preload(body);
       if (problem && QFileInfo::exists(FileName) && !FeedFileProblem(FileName)) return problem;
       return std::nullopt;
     };
@@ -72,8 +73,7 @@ bool TForm1::GetInetFile(const QString& fileURL, const QString& FileName, bool O
   if (outcome == DownloadResult::Rejected) {
     // The copy kept is shown; the balloon says why the new one was not taken.
     if (OutMess) {
-      StatusInfo(3, QStringLiteral("Документ"), HeaderParseFailure(downloader_->RejectReason()));
-      SoundFilePlay(stError);
+      Report(ReportLevel::Error, QStringLiteral("Документ"), HeaderParseFailure(downloader_->RejectReason()), stError);
     }
     return true;
   }

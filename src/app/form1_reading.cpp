@@ -15,7 +15,6 @@
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "platform/local_files.h"
-#include "reading/item_texts.h"
 #include "reading/keyword_filter.h"
 #include "reading/rss_view_item.h"
 #include "reading/text_cleanup.h"
@@ -54,15 +53,11 @@ void TForm1::ClearData() {
     ItemView->SetDescription(QString());
     ItemView->ViRSSComments()->SetCaption(QString());
   }
+  Session.ForgetShown();
   CurrentItemIndex = 0;
   ItemCount = 0;
   CBFastTransition->clear();
   CBFastTransition->setEnabled(false);
-}
-
-QString TForm1::HeaderParseFailure(const QString& detail) {
-  const QString text = QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).");
-  return detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail;
 }
 
 void TForm1::LoadXmlFileGetTitle() {
@@ -75,8 +70,7 @@ void TForm1::LoadXmlFileGetTitle() {
   const CurrentFeedInfo feed = CurrentFeed();
   if (!feed.category || feed.tab < 0) return;
   if (!feed.url) {
-    StatusInfo(3, kDocumentTitle, QStringLiteral("Не определен URL RSS ленты."));
-    SoundFilePlay(stError);
+    Report(ReportLevel::Error, kDocumentTitle, QStringLiteral("Не определен URL RSS ленты."), stError);
     return;
   }
   const QString file = FeedFileName(ProgramFolder(), feed.tab, *feed.url);
@@ -89,155 +83,55 @@ void TForm1::LoadXmlFileGetTitle() {
     }
   }
   if (!QFileInfo::exists(file)) {
-    XMLDocument1.SetFileName(QString());
-    StatusInfo(3, kDocumentTitle, QStringLiteral("Файл не найден: \r") + file);
+    Session.SetFile(QString());
+    Report(ReportLevel::Error, kDocumentTitle, QStringLiteral("Файл не найден: \r") + file, std::nullopt);
     return;
   }
 
-  XMLDocument1.Deactivate();
-  XMLDocument1.SetFileName(file);
-  try {
-    XMLDocument1.Activate();
-  } catch (const FeedParseError& error) {
-    XMLDocument1.Deactivate();
-    ClearData();
-    StatusInfo(3, kDocumentTitle, HeaderParseFailure(error.Message()));
-    SoundFilePlay(stError);
-    return;
-  } catch (const std::exception&) {
-    XMLDocument1.Deactivate();
-    ClearData();
-    StatusInfo(3, kDocumentTitle, HeaderParseFailure(QString()));
-    SoundFilePlay(stError);
-    return;
+  Session.SetFile(file);
+  const HeaderResult header = Session.ReadHeader();
+  if (header.parseFailed) ClearData();
+  if (header.channel) {
+    ChannelTitleLabel->SetCaption(header.channel->title);
+    ChannelTitleLabel->SetURL(header.channel->link);
+    ChannelDateLabel->SetCaption(header.channel->date);
   }
-
-  try {
-    const FeedNode root = XMLDocument1.Root();
-    if (root.HasChildNodes()) {
-      const FeedNode channel = root.ChildElement("channel");
-      ChannelTitleLabel->SetCaption(channel.ChildElement("title").Text());
-      ChannelTitleLabel->SetURL(channel.ChildElement("link").Text());
-      QString built = channel.ChildElement("lastBuildDate").Text();
-      if (built.isEmpty()) built = QStringLiteral("неизвестно");
-      ChannelDateLabel->SetCaption(QStringLiteral("Обновлено: ") + built);
-    }
-    StatusInfo(-1, kDocumentTitle, QStringLiteral("Файл загружен."));
-  } catch (const std::exception& error) {
-    ClearData();
-    StatusInfo(3, kDocumentTitle, QString::fromLocal8Bit(error.what()));
-  }
-  XMLDocument1.Deactivate();
+  for (const ReportRequest& report : header.reports) Report(report);
 }
 
-bool TForm1::FilterActive() const {
-  return !ChBFiltered->isHidden() && ChBFiltered->isEnabled() && ChBFiltered->isChecked() &&
-         !EditFilter->text().isEmpty();
-}
+bool TForm1::FilterActive() const { return Session.filter.Active(); }
 
 bool TForm1::ApplyFilter(const QString& str) const {
   if (str.isEmpty() || !FilterActive()) return true;
-  return FilterPasses(EditFilter->text(), str, FilterOrMode());
+  return FilterPasses(Session.filter.words, str, Session.filter.anyWord);
 }
 
 bool TForm1::ApplyFilterWords(const QString& str) const {
-  return ::ApplyFilterWords(EditFilter->text(), str, FilterOrMode());
+  return ::ApplyFilterWords(Session.filter.words, str, Session.filter.anyWord);
 }
-
-bool TForm1::FilterOrMode() const { return options_.filterJoin == FilterJoin::AnyWord; }
 
 void TForm1::LoadXmlFileGetItem(int ItemIndex) {
   if (destroying_) return;
-  ItemCount = 0;
-  if (ItemView) {
-    ItemView->ViRSSTitle()->SetCaption(QString());
-    ItemView->ViRSSTitle()->SetURL(QString());
-    ItemView->SetDescription(QString());
-    ItemView->ViRSSPubDate()->SetCaption(QString());
-    ItemView->ViRSSCategory()->SetCaption(QString());
-    ItemView->ViRSSCategory()->hide();
-    ItemView->ViRSSComments()->SetCaption(QString());
-    ItemView->ViRSSComments()->SetURL(QString());
-    ItemView->ViRSSComments()->hide();
+  const ItemResult result = Session.ShowItem(ItemIndex);
+  if (result.parseFailed) {
+    ClearData();
+    ItemCount = result.count;
   }
-
-  bool found = false, failed = false;
-  int passed = 0, total = 0;
-  QString walkError;
-  const bool fileThere = !XMLDocument1.FileName().isEmpty() && QFileInfo::exists(XMLDocument1.FileName());
-  if (fileThere) {
-    const QString parseFailure = QStringLiteral("Ошибка парсинга элемента XML-документа (LoadXmlFileGetItem).");
-    try {
-      XMLDocument1.Activate();
-    } catch (const FeedParseError& error) {
-      failed = true;
-      XMLDocument1.Deactivate();
-      ClearData();
-      StatusInfo(3, kDocumentTitle, parseFailure + QStringLiteral("\r\n") + error.Message());
-      SoundFilePlay(stError);
-    } catch (const std::exception&) {
-      failed = true;
-      XMLDocument1.Deactivate();
-      ClearData();
-      StatusInfo(3, kDocumentTitle, parseFailure);
-      SoundFilePlay(stError);
-    }
-    if (!failed) {
-      try {
-        const FeedNode root = XMLDocument1.Root();
-        // With the filter off every item passes, so only the wanted one needs its texts.
-        const bool filtering = FilterActive();
-        if (ItemIndex >= 0 && root.HasChildNodes()) {
-          for (const FeedNode& node : root.ChildElement("channel").ChildNodes()) {
-            if (!node.IsElementNamed("item")) continue;
-            ++total;
-            if (!filtering && passed != ItemIndex) {
-              ++passed;
-              continue;
-            }
-            const QString title = CheckXMLStr(node.ChildElement("title").Text());
-            const QString link = CheckXMLStr(node.ChildElement("link").Text());
-            const QString description = CheckXMLStr(node.ChildElement("description").Text());
-            if (!ApplyFilter(title) && !ApplyFilter(link) && !ApplyFilter(description)) continue;
-            if (passed == ItemIndex) ShowItem(node, passed, found);
-            ++passed;
-          }
-        }
-      } catch (const std::exception& error) {
-        walkError = QString::fromLocal8Bit(error.what());
-      }
-      XMLDocument1.Deactivate();
-    }
-  }
-
-  if (!failed) {
-    if (found) {
-      StatusInfo(-1, kDocumentTitle,
-                 QStringLiteral("Элемент %1 загружен. Всего элементов %2.").arg(ItemIndex + 1).arg(passed));
-      if (FilterActive()) SoundFilePlay(stItemok);
-    } else if (total < 1) {
-      StatusInfo(1, kDocumentTitle, fileThere ? QStringLiteral("Список пуст.") : QStringLiteral("Файл не найден."));
-      SoundFilePlay(stItemempty);
-    } else {
-      StatusInfo(1, kDocumentTitle, QStringLiteral("Элемент не найден. Всего элементов %1.").arg(total));
-      SoundFilePlay(stItemfail);
-    }
-  }
+  ShowItem(result.item ? &*result.item : nullptr);
+  for (const ReportRequest& report : result.reports) Report(report);
   if (destroying_) return;
 
-  ItemCount = passed;
-  Button2->setEnabled(CurrentItemIndex > 0);
-  Button1->setEnabled(passed > 0 && CurrentItemIndex < passed - 1);
-  FillJumpList(passed);
-  Button3->setEnabled(passed > 0);
-  if (!walkError.isEmpty()) ShowGeneralError(walkError);
+  Button2->setEnabled(result.backEnabled);
+  Button1->setEnabled(result.nextEnabled);
+  FillJumpList(result.count);
+  Button3->setEnabled(result.archiveEnabled);
+  if (!result.walkError.isEmpty()) ShowGeneralError(result.walkError);
 }
 
-void TForm1::ShowItem(const FeedNode& node, int index, bool& found) {
-  found = true;
-  CurrentItemIndex = index;
+void TForm1::ShowItem(const ::ShownItem* item) {
   if (!ItemView) return;
-  const ItemTexts texts = ReadItemTexts(node);
+  const ::ShownItem empty;
+  const ::ShownItem& texts = item ? *item : empty;
   ItemView->ViRSSTitle()->SetCaption(texts.title);
   ItemView->ViRSSTitle()->SetURL(texts.link);
   ItemView->SetDescription(texts.description);
@@ -262,36 +156,7 @@ void TForm1::FillJumpList(int count) {
   CBFastTransition->setEnabled(count > 1);
 }
 
-int TForm1::FindXmlFileIndexItem(const QString& Link) {
-  int result = -1;
-  if (XMLDocument1.FileName().isEmpty() || !QFileInfo::exists(XMLDocument1.FileName())) return result;
-  try {
-    XMLDocument1.Activate();
-    const FeedNode root = XMLDocument1.Root();
-    const bool filtering = FilterActive();
-    int counter = 0;
-    if (root.HasChildNodes()) {
-      for (const FeedNode& node : root.ChildElement("channel").ChildNodes()) {
-        if (!node.IsElementNamed("item")) continue;
-        const QString link = CheckXMLStr(node.ChildElement("link").Text());
-        if (filtering) {
-          const QString title = CheckXMLStr(node.ChildElement("title").Text());
-          const QString description = CheckXMLStr(node.ChildElement("description").Text());
-          if (!ApplyFilter(title) && !ApplyFilter(link) && !ApplyFilter(description)) continue;
-        }
-        if (link == Link) {
-          result = counter;
-          break;
-        }
-        ++counter;
-      }
-    }
-  } catch (const std::exception&) {
-    result = -1;
-  }
-  XMLDocument1.Deactivate();
-  return result;
-}
+int TForm1::FindXmlFileIndexItem(const QString& Link) { return Session.FindItem(Link); }
 
 void TForm1::Button1Click() {
   ++CurrentItemIndex;

@@ -116,8 +116,13 @@ void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
   if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(TimerAdvertisingShow, true);
 }
 
-void TForm1::ApplyOptions(const Options& options) {
+void TForm1::OptionsChanged(const Options& options) {
   options_ = options;
+  Session.filter.anyWord = options.filterJoin == FilterJoin::AnyWord;
+}
+
+void TForm1::ApplyOptions(const Options& options) {
+  OptionsChanged(options);
   SetStayOnTop(options.stayOnTop);
   if (options.alphaBlendPercent >= 0) SetAlphaBlendValue(((100 - options.alphaBlendPercent) * 255 + 99) / 100);  // rounded up
   // Without a chosen interval there is no number for the caption or the timer.

@@ -8,6 +8,11 @@
 #include "platform/app_timer.h"
 #include "platform/paths.h"
 
+void TForm1::Report(ReportLevel level, const QString& title, const QString& text, std::optional<TSoundType> sound) {
+  StatusInfo(int(level), title, text);
+  if (sound) SoundFilePlay(*sound);
+}
+
 void TForm1::StatusInfo(int bt, const QString& t, const QString& s) {
   if (destroying_) return;
   StatusBar1->showMessage(QStringLiteral(" ") + s);

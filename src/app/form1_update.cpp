@@ -43,9 +43,9 @@ void TForm1::Timer1Timer(QObject*) {
   // Keep the shown item by its link, looked up in the copy just fetched; after a category
   // change the document still names the previous feed, and the new one opens at its start.
   const bool keepPosition = options_.storeItemPos;
-  if (keepPosition && ItemView && !ItemView->ViRSSTitle()->URL().isEmpty() && !FilterChanged &&
-      XMLDocument1.FileName() == file) {
-    const int index = FindXmlFileIndexItem(ItemView->ViRSSTitle()->URL());
+  const std::optional<ShownItem>& shown = Session.Shown();
+  if (keepPosition && shown && !shown->link.isEmpty() && !FilterChanged && Session.File() == file) {
+    const int index = FindXmlFileIndexItem(shown->link);
     if (index >= 0) {
       CurrentItemIndex = index;
     } else {

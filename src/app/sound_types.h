@@ -3,19 +3,7 @@
 #include <optional>
 
 #include "platform/services.h"
-
-enum TSoundType {
-  stNoconnect,
-  stError,
-  stWarning,
-  stUpdate,
-  stWQVShow,
-  stAdd,
-  stDel,
-  stItemok,
-  stItemfail,
-  stItemempty,
-};
+#include "session/report.h"
 
 struct SoundInfo {
   const char* fileName;  // in the sounds folder

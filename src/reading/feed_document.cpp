@@ -144,6 +144,11 @@ void FeedDocument::Deactivate() {
   doc_ = nullptr;
 }
 
+void FeedDocument::Swap(FeedDocument& other) noexcept {
+  std::swap(doc_, other.doc_);
+  std::swap(fileName_, other.fileName_);
+}
+
 FeedNode FeedDocument::Root() const { return doc_ ? FeedNode(xmlDocGetRootElement(doc_)) : FeedNode(); }
 
 std::optional<QString> FeedFileProblem(const QString& fileName) {

@@ -67,6 +67,8 @@ class FeedDocument {
   void ActivateFromBytes(const QByteArray& bytes);
   void Deactivate();
   bool Active() const { return doc_ != nullptr; }
+  // Trades parses (and names) with another document; nodes stay valid with their parse.
+  void Swap(FeedDocument& other) noexcept;
   FeedNode Root() const;
 
  private:

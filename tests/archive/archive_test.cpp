@@ -216,8 +216,10 @@ TEST_F(Archive, WhatCannotBeDoneIsSaidAndChangesNothing) {
   ASSERT_TRUE(WriteBytes(env.Path("xml/0qv_arhive.xml"), ""));
   Press();  // added to a fresh skeleton
   ShowTab(0);
-  const QByteArray withA = ReadBytes(env.Path("xml/0qv_arhive.xml"));
-  form->ItemView->SetDescription("changed on screen");
+  // The file is edited by hand meanwhile: the shown item no longer stands in it as shown.
+  QByteArray withA = ReadBytes(env.Path("xml/0qv_arhive.xml"));
+  withA.replace("<description><![CDATA[a]]></description>", "<description><![CDATA[edited]]></description>");
+  ASSERT_TRUE(WriteBytes(env.Path("xml/0qv_arhive.xml"), withA));
   Press();
   EXPECT_EQ(Report(), QStringLiteral("Элемент не найден в архиве."));
   EXPECT_EQ(ReadBytes(env.Path("xml/0qv_arhive.xml")), withA);

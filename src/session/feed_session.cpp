@@ -1,0 +1,212 @@
+#include "session/feed_session.h"
+
+#include <QFileInfo>
+#include <numeric>
+#include <sys/stat.h>
+
+#include "reading/item_texts.h"
+#include "reading/keyword_filter.h"
+#include "reading/text_cleanup.h"
+
+namespace {
+
+const QString kDocumentTitle = QStringLiteral("Документ");
+
+QString ParseFailureText(const QString& what, const QString& detail) {
+  return detail.isEmpty() ? what : what + QStringLiteral("\r\n") + detail;
+}
+
+const QString kHeaderFailure = QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).");
+
+}  // namespace
+
+QString HeaderParseFailure(const QString& detail) { return ParseFailureText(kHeaderFailure, detail); }
+
+FeedSession::FeedSession() = default;
+
+void FeedSession::SetFile(const QString& fileName) {
+  if (fileName == file_) return;
+  file_ = fileName;
+  // A parse of another file stays until the new one is read: it may be the preloaded one.
+}
+
+void FeedSession::Clear() {
+  file_.clear();
+  shown_.reset();
+  document_.Deactivate();
+  parsedFrom_.reset();
+  channel_ = {};
+  items_.clear();
+  passing_.clear();
+  passingFor_.reset();
+}
+
+std::optional<FeedSession::FileIdentity> FeedSession::Identify(const QString& path) {
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return FileIdentity{QString(), qint64(info.st_size),
+                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, std::uint64_t(info.st_ino)};
+}
+
+void FeedSession::Adopt(FeedDocument& parsed, const FileIdentity& identity) {
+  document_.Swap(parsed);
+  parsedFrom_ = identity;
+  channel_ = {};
+  items_.clear();
+  passing_.clear();
+  passingFor_.reset();
+  const FeedNode root = document_.Root();
+  if (!root.HasChildNodes()) return;
+  channel_ = root.ChildElement("channel");
+  for (const FeedNode& node : channel_.ChildNodes())
+    if (node.IsElementNamed("item")) items_.push_back(node);
+}
+
+std::optional<QString> FeedSession::Preload(const QString& candidate) {
+  const std::optional<FileIdentity> identity = Identify(candidate);
+  if (!identity) return QStringLiteral("файл не найден");
+  FeedDocument parsed;
+  parsed.SetFileName(candidate);
+  try {
+    ++parses_;
+    parsed.Activate();
+  } catch (const FeedDocumentError& error) {
+    return error.Message();
+  }
+  if (parsed.Root().ChildElement("channel").IsNull()) return QStringLiteral("документ не является лентой RSS");
+  // Renamed into place, the file keeps its content, size, time and inode.
+  Adopt(parsed, *identity);
+  return std::nullopt;
+}
+
+void FeedSession::EnsureParsed() {
+  const std::optional<FileIdentity> identity = Identify(file_);
+  if (identity && parsedFrom_ && *identity == *parsedFrom_ && document_.Active()) return;
+  FeedDocument parsed;
+  parsed.SetFileName(file_);
+  parsedFrom_.reset();
+  channel_ = {};
+  items_.clear();
+  passing_.clear();
+  passingFor_.reset();
+  document_.Deactivate();
+  ++parses_;
+  parsed.Activate();  // raises on a file that does not parse
+  Adopt(parsed, identity.value_or(FileIdentity{}));
+}
+
+const std::vector<int>& FeedSession::Passing() {
+  if (passingFor_ && *passingFor_ == filter) return passing_;
+  passing_.clear();
+  if (!filter.Active()) {
+    passing_.resize(items_.size());
+    std::iota(passing_.begin(), passing_.end(), 0);
+  } else {
+    auto passes = [this](const QString& text) {
+      return text.isEmpty() || FilterPasses(filter.words, text, filter.anyWord);
+    };
+    for (int i = 0; i < int(items_.size()); ++i) {
+      const FeedNode& node = items_[i];
+      const QString title = CheckXMLStr(node.ChildElement("title").Text());
+      const QString link = CheckXMLStr(node.ChildElement("link").Text());
+      const QString description = CheckXMLStr(node.ChildElement("description").Text());
+      if (passes(title) || passes(link) || passes(description)) passing_.push_back(i);
+    }
+  }
+  passingFor_ = filter;
+  return passing_;
+}
+
+HeaderResult FeedSession::ReadHeader() {
+  HeaderResult result;
+  const QString& failure = kHeaderFailure;
+  try {
+    EnsureParsed();
+  } catch (const FeedParseError& error) {
+    result.parseFailed = true;
+    result.reports.push_back({ReportLevel::Error, kDocumentTitle, ParseFailureText(failure, error.Message()), stError});
+    return result;
+  } catch (const std::exception&) {
+    result.parseFailed = true;
+    result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
+    return result;
+  }
+  ShownChannel channel;
+  if (document_.Root().HasChildNodes()) {
+    channel.title = channel_.ChildElement("title").Text();
+    channel.link = channel_.ChildElement("link").Text();
+    QString built = channel_.ChildElement("lastBuildDate").Text();
+    if (built.isEmpty()) built = QStringLiteral("неизвестно");
+    channel.date = QStringLiteral("Обновлено: ") + built;
+    result.channel = channel;
+  }
+  result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Файл загружен."), std::nullopt});
+  return result;
+}
+
+ItemResult FeedSession::ShowItem(int index) {
+  ItemResult result;
+  ItemCount = 0;
+  shown_.reset();
+  const bool fileThere = !file_.isEmpty() && QFileInfo::exists(file_);
+  int total = 0, passed = 0;
+  bool found = false;
+  if (fileThere) {
+    const QString failure = QStringLiteral("Ошибка парсинга элемента XML-документа (LoadXmlFileGetItem).");
+    try {
+      EnsureParsed();
+    } catch (const FeedParseError& error) {
+      result.parseFailed = true;
+      result.reports.push_back({ReportLevel::Error, kDocumentTitle, ParseFailureText(failure, error.Message()), stError});
+    } catch (const std::exception&) {
+      result.parseFailed = true;
+      result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
+    }
+    if (!result.parseFailed && index >= 0 && document_.Root().HasChildNodes()) {
+      total = int(items_.size());
+      const std::vector<int>& passing = Passing();
+      passed = int(passing.size());
+      if (index < passed) {
+        const ItemTexts t = ReadItemTexts(items_[passing[index]]);
+        result.item = ShownItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
+        shown_ = result.item;
+        CurrentItemIndex = index;
+        found = true;
+      }
+    }
+  }
+  if (!result.parseFailed) {
+    if (found) {
+      result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle,
+                                QStringLiteral("Элемент %1 загружен. Всего элементов %2.").arg(index + 1).arg(passed),
+                                filter.Active() ? std::optional<TSoundType>(stItemok) : std::nullopt});
+    } else if (total < 1) {
+      result.reports.push_back({ReportLevel::Info, kDocumentTitle,
+                                fileThere ? QStringLiteral("Список пуст.") : QStringLiteral("Файл не найден."),
+                                stItemempty});
+    } else {
+      result.reports.push_back({ReportLevel::Info, kDocumentTitle,
+                                QStringLiteral("Элемент не найден. Всего элементов %1.").arg(total), stItemfail});
+    }
+  }
+  ItemCount = passed;
+  result.count = passed;
+  result.backEnabled = CurrentItemIndex > 0;
+  result.nextEnabled = passed > 0 && CurrentItemIndex < passed - 1;
+  result.archiveEnabled = passed > 0;
+  return result;
+}
+
+int FeedSession::FindItem(const QString& link) {
+  if (file_.isEmpty() || !QFileInfo::exists(file_)) return -1;
+  try {
+    EnsureParsed();
+  } catch (const std::exception&) {
+    return -1;
+  }
+  const std::vector<int>& passing = Passing();
+  for (int i = 0; i < int(passing.size()); ++i)
+    if (CheckXMLStr(items_[passing[i]].ChildElement("link").Text()) == link) return i;
+  return -1;
+}

@@ -27,6 +27,7 @@
 #include "controls/ruv_xpspeedbutton.h"
 #include "archive/archive_templates.h"
 #include "controls/close_up_combo.h"
+#include "controls/number_list_model.h"
 #include "feeds/downloader.h"
 #include "platform/app_timer.h"
 #include "platform/local_files.h"
@@ -213,6 +214,8 @@ void TForm1::BuildControls() {
   auto* jumpList = new CloseUpComboBox(Panel3);
   jumpList->OnCloseUp = [this] { CBFastTransitionCloseUp(); };
   CBFastTransition = jumpList;
+  jumpNumbers_ = new NumberListModel(jumpList);
+  jumpList->setModel(jumpNumbers_);
   CBFastTransition->setObjectName(QStringLiteral("CBFastTransition"));
   CBFastTransition->setFixedWidth(40);
   SetHint(CBFastTransition, QStringLiteral("Быстрый переход"));

@@ -21,6 +21,7 @@
 
 class AppTimer;
 class FeedDownloader;
+class NumberListModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -287,4 +288,5 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool categoryPending_ = false;
   bool tickPending_ = false;
   QTimer* windowStill_;
+  NumberListModel* jumpNumbers_ = nullptr;  // the jump list's numbers
 };

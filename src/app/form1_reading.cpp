@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "app/form1.h"
+#include "controls/number_list_model.h"
 #include "controls/ruv_tabset.h"
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
@@ -144,14 +145,8 @@ void TForm1::ShowItem(const ::ShownItem* item) {
 }
 
 void TForm1::FillJumpList(int count) {
-  // The list always holds "1" to count; rebuild it only when the count changed.
-  if (CBFastTransition->count() != count) {
-    QStringList numbers;
-    numbers.reserve(count);
-    for (int i = 1; i <= count; ++i) numbers << QString::number(i);
-    CBFastTransition->clear();
-    CBFastTransition->addItems(numbers);
-  }
+  // The list always holds "1" to count.
+  jumpNumbers_->SetCount(count);
   CBFastTransition->setCurrentIndex(CurrentItemIndex < count ? CurrentItemIndex : -1);
   CBFastTransition->setEnabled(count > 1);
 }

@@ -1,11 +1,20 @@
 #include <QApplication>
+#include <QTextStream>
+#include <cstring>
 
 #include "app/form1.h"
+#include "app/print_feed.h"
 #include "app/program.h"
 #include "platform/qt_services.h"
 #include "platform/termination.h"
 
 int main(int argc, char* argv[]) {
+  if (argc == 3 && std::strcmp(argv[1], "--print-feed") == 0) {
+    // No window: the reading core alone, as the view would read the file.
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return PrintFeed(QString::fromLocal8Bit(argv[2]), out, err);
+  }
   QApplication app(argc, argv);
   // Before anything else: a request to end that comes during start-up (even while the
   // first feed downloads) still closes as through "Выход", so the state is written.

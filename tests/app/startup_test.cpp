@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -123,4 +124,33 @@ TEST(StartUp, ATerminationRequestDuringTheFirstFetchWritesTheState) {
   EXPECT_TRUE(state.contains("TForm1_Form1_TLabel_lfw_Caption=")) << state.toStdString();
   EXPECT_TRUE(state.contains("TForm1_Form1_TLabel_lti_Caption=1")) << state.toStdString();
   EXPECT_EQ(ReadBytes(env.Path("xml/1slow.xml")), kFeed);
+}
+
+TEST(PrintFeed, PrintsWhatTheViewShowsOneObjectALine) {
+  QTemporaryDir dir;
+  const QString feed = dir.filePath("feed.xml");
+  ASSERT_TRUE(WriteBytes(feed, "<rss><channel><title>Лента</title><lastBuildDate>сегодня</lastBuildDate>"
+                               "<item><title>Первая  новость</title><link>http://x/1</link>"
+                               "<description>один&lt;br&gt;два</description><category>Наука</category></item>"
+                               "<item><title>Вторая</title><comments>http://x/c</comments></item></channel></rss>"));
+  QProcess process;
+  process.start(QStringLiteral(QUORVANE_PROGRAM_BINARY), {"--print-feed", feed});
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitCode(), 0);
+  const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("{\"channel\":{\"date\":\"Обновлено: сегодня\",\"title\":\"Лента\"}}"));
+  EXPECT_EQ(lines[1], QStringLiteral("{\"item\":{\"category\":\"Наука\",\"comments\":\"\",\"date\":\"\","
+                                     "\"description\":\"один\\r\\nдва\",\"link\":\"http://x/1\",\"title\":\"Первая новость\"}}"));
+  EXPECT_EQ(lines[2], QStringLiteral("{\"item\":{\"category\":\"\",\"comments\":\"http://x/c\",\"date\":\"\","
+                                     "\"description\":\"\",\"link\":\"\",\"title\":\"Вторая\"}}"));
+  EXPECT_EQ(lines[3], QStringLiteral("{\"status\":\"Элемент 2 загружен. Всего элементов 2.\"}"));
+
+  ASSERT_TRUE(WriteBytes(feed, "<rss><channel>"));
+  process.start(QStringLiteral(QUORVANE_PROGRAM_BINARY), {"--print-feed", feed});
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+  EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                  .startsWith(QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).\nСтрока 1:")));
 }

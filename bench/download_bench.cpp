@@ -63,5 +63,5 @@ BENCHMARK(BM_Curl)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  return RunBenchmarks(argc, argv, "BM_GetInetFile", "BM_Curl", "GetInetFile / curl time ratio", [] { fixture.reset(); });
+  return RunBenchmarks(argc, argv, {{"BM_GetInetFile", "BM_Curl", "GetInetFile / curl time ratio"}}, [] { fixture.reset(); });
 }

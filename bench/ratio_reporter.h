@@ -12,10 +12,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    // Names carry suffixes such as "/real_time"; keep the function's name.
+    // Names carry a "/real_time" suffix; keep the function's name with its arguments.
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      times_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+      std::string name = run.benchmark_name();
+      const auto suffix = name.find("/real_time");
+      if (suffix != std::string::npos) name.erase(suffix);
+      times_[name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

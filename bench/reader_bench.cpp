@@ -97,5 +97,5 @@ BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  return RunBenchmarks(argc, argv, "BM_LoadLastItem", "BM_BareParse", "LoadXmlFileGetItem / bare parse time ratio", [] { fixture.reset(); });
+  return RunBenchmarks(argc, argv, {{"BM_LoadLastItem", "BM_BareParse", "LoadXmlFileGetItem / bare parse time ratio"}}, [] { fixture.reset(); });
 }

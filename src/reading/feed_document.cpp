@@ -102,20 +102,27 @@ void FeedDocument::Activate() {
   Deactivate();
   QFile file(fileName_);
   if (!file.open(QIODevice::ReadOnly)) throw FeedDocumentError(file.errorString());
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw FeedDocumentError(file.errorString());
-  ActivateFromBytes(bytes);
+  if (file.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
+  // Read by the parser in pieces: the document is the only copy of a large file in memory.
+  Parse([&](xmlParserCtxtPtr ctxt, int options) {
+    return xmlCtxtReadFd(ctxt, file.handle(), nullptr, nullptr, options);
+  });
 }
 
 void FeedDocument::ActivateFromBytes(const QByteArray& bytes) {
   Deactivate();
   if (bytes.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
+  Parse([&](xmlParserCtxtPtr ctxt, int options) {
+    return xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
+  });
+}
 
+void FeedDocument::Parse(const std::function<_xmlDoc*(_xmlParserCtxt*, int)>& read) {
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) throw FeedDocumentError(QStringLiteral("недостаточно памяти"));
   // No network, no DTD, no entity substitution; errors are collected, not printed.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  doc_ = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), nullptr, nullptr, options);
+  doc_ = read(ctxt, options);
   if (!doc_ || !ctxt->wellFormed) {
     const xmlError* error = xmlCtxtGetLastError(ctxt);
     QString message = error && error->message ? QString::fromUtf8(error->message).trimmed()

@@ -3,6 +3,7 @@
 // loading a DTD and without expanding entities, so a feed can reach nothing but itself.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+struct _xmlParserCtxt;
 
 // A failure to open the document.
 class FeedDocumentError : public std::runtime_error {
@@ -72,6 +74,9 @@ class FeedDocument {
   FeedNode Root() const;
 
  private:
+  // Runs one parse with the program's parser options and checks what it gave.
+  void Parse(const std::function<_xmlDoc*(_xmlParserCtxt*, int)>& read);
+
   QString fileName_;
   _xmlDoc* doc_ = nullptr;
 };

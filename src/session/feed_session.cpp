@@ -33,12 +33,16 @@ void FeedSession::SetFile(const QString& fileName) {
 void FeedSession::Clear() {
   file_.clear();
   shown_.reset();
-  document_.Deactivate();
+  ForgetParse();
+}
+
+void FeedSession::ForgetParse() {
   parsedFrom_.reset();
   channel_ = {};
   items_.clear();
   passing_.clear();
   passingFor_.reset();
+  document_.Deactivate();
 }
 
 std::optional<FeedSession::FileIdentity> FeedSession::Identify(const QString& path) {
@@ -50,12 +54,9 @@ std::optional<FeedSession::FileIdentity> FeedSession::Identify(const QString& pa
 }
 
 void FeedSession::Adopt(FeedDocument& parsed, const FileIdentity& identity) {
+  ForgetParse();
   document_.Swap(parsed);
   parsedFrom_ = identity;
-  channel_ = {};
-  items_.clear();
-  passing_.clear();
-  passingFor_.reset();
   const FeedNode root = document_.Root();
   if (!root.HasChildNodes()) return;
   channel_ = root.ChildElement("channel");
@@ -66,6 +67,9 @@ void FeedSession::Adopt(FeedDocument& parsed, const FileIdentity& identity) {
 std::optional<QString> FeedSession::Preload(const QString& candidate) {
   const std::optional<FileIdentity> identity = Identify(candidate);
   if (!identity) return QStringLiteral("файл не найден");
+  // The parse in memory is of the copy being replaced: it goes first, so two large
+  // documents are never held at once.
+  ForgetParse();
   FeedDocument parsed;
   parsed.SetFileName(candidate);
   try {
@@ -85,12 +89,7 @@ void FeedSession::EnsureParsed() {
   if (identity && parsedFrom_ && *identity == *parsedFrom_ && document_.Active()) return;
   FeedDocument parsed;
   parsed.SetFileName(file_);
-  parsedFrom_.reset();
-  channel_ = {};
-  items_.clear();
-  passing_.clear();
-  passingFor_.reset();
-  document_.Deactivate();
+  ForgetParse();
   ++parses_;
   parsed.Activate();  // raises on a file that does not parse
   Adopt(parsed, identity.value_or(FileIdentity{}));

@@ -101,6 +101,7 @@ class FeedSession {
   // Parses the shown file unless the parse in memory is of the same file content.
   void EnsureParsed();
   void Adopt(FeedDocument& parsed, const FileIdentity& identity);
+  void ForgetParse();
   // Positions (in items_) of the items the filter passes; all when the filter is off.
   const std::vector<int>& Passing();
 

@@ -1,16 +1,45 @@
 #include "reading/item_texts.h"
 
 #include "reading/feed_document.h"
+#include "reading/feed_index.h"
 #include "reading/text_cleanup.h"
 
-ItemTexts ReadItemTexts(const FeedNode& item) {
+namespace {
+
+// The view's texts from the raw ones: each cleaned; the date is pubDate, or dc:date.
+template <typename Raw>
+ItemTexts Clean(Raw raw) {
   ItemTexts texts;
-  texts.title = CheckXMLStr(item.ChildElement("title").Text());
-  texts.link = CheckXMLStr(item.ChildElement("link").Text());
-  texts.description = CheckXMLStr(item.ChildElement("description").Text());
-  texts.pubDate = CheckXMLStr(item.ChildElement("pubDate").Text());
-  if (texts.pubDate.isEmpty()) texts.pubDate = CheckXMLStr(item.ChildElement("dc:date").Text());
-  texts.category = CheckXMLStr(item.ChildElement("category").Text());
-  texts.comments = CheckXMLStr(item.ChildElement("comments").Text());
+  texts.title = CheckXMLStr(raw(ItemField::Title));
+  texts.link = CheckXMLStr(raw(ItemField::Link));
+  texts.description = CheckXMLStr(raw(ItemField::Description));
+  texts.pubDate = CheckXMLStr(raw(ItemField::PubDate));
+  if (texts.pubDate.isEmpty()) texts.pubDate = CheckXMLStr(raw(ItemField::DcDate));
+  texts.category = CheckXMLStr(raw(ItemField::Category));
+  texts.comments = CheckXMLStr(raw(ItemField::Comments));
   return texts;
+}
+
+const char* ElementName(ItemField field) {
+  switch (field) {
+    case ItemField::Title: return "title";
+    case ItemField::Link: return "link";
+    case ItemField::Description: return "description";
+    case ItemField::PubDate: return "pubDate";
+    case ItemField::DcDate: return "dc:date";
+    case ItemField::Category: return "category";
+    case ItemField::Comments: return "comments";
+    case ItemField::Count: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+ItemTexts ReadItemTexts(const FeedNode& item) {
+  return Clean([&](ItemField field) { return item.ChildElement(ElementName(field)).Text(); });
+}
+
+ItemTexts ReadItemTexts(const FeedIndex& feed, int item) {
+  return Clean([&](ItemField field) { return feed.Field(item, field); });
 }

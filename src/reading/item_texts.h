@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class FeedIndex;
 class FeedNode;
 
 struct ItemTexts {
@@ -15,3 +16,4 @@ struct ItemTexts {
 };
 
 ItemTexts ReadItemTexts(const FeedNode& item);
+ItemTexts ReadItemTexts(const FeedIndex& feed, int item);

@@ -38,11 +38,9 @@ void FeedSession::Clear() {
 
 void FeedSession::ForgetParse() {
   parsedFrom_.reset();
-  channel_ = {};
-  items_.clear();
   passing_.clear();
   passingFor_.reset();
-  document_.Deactivate();
+  feed_.reset();
 }
 
 std::optional<FeedSession::FileIdentity> FeedSession::Identify(const QString& path) {
@@ -53,63 +51,52 @@ std::optional<FeedSession::FileIdentity> FeedSession::Identify(const QString& pa
                       qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, std::uint64_t(info.st_ino)};
 }
 
-void FeedSession::Adopt(FeedDocument& parsed, const FileIdentity& identity) {
+void FeedSession::Adopt(FeedIndex&& parsed, const FileIdentity& identity) {
   ForgetParse();
-  document_.Swap(parsed);
+  feed_.emplace(std::move(parsed));
   parsedFrom_ = identity;
-  const FeedNode root = document_.Root();
-  if (!root.HasChildNodes()) return;
-  channel_ = root.ChildElement("channel");
-  for (const FeedNode& node : channel_.ChildNodes())
-    if (node.IsElementNamed("item")) items_.push_back(node);
 }
 
 std::optional<QString> FeedSession::Preload(const QString& candidate) {
   const std::optional<FileIdentity> identity = Identify(candidate);
   if (!identity) return QStringLiteral("файл не найден");
-  // The parse in memory is of the copy being replaced: it goes first, so two large
-  // documents are never held at once.
+  // The parse in memory is of the copy being replaced: it goes first, so two large feeds
+  // are never held at once.
   ForgetParse();
-  FeedDocument parsed;
-  parsed.SetFileName(candidate);
   try {
     ++parses_;
-    parsed.Activate();
+    FeedIndex parsed = FeedIndex::Read(candidate);
+    if (!parsed.HasChannel()) return QStringLiteral("документ не является лентой RSS");
+    // Renamed into place, the file keeps its content, size, time and inode.
+    Adopt(std::move(parsed), *identity);
   } catch (const FeedDocumentError& error) {
     return error.Message();
   }
-  if (parsed.Root().ChildElement("channel").IsNull()) return QStringLiteral("документ не является лентой RSS");
-  // Renamed into place, the file keeps its content, size, time and inode.
-  Adopt(parsed, *identity);
   return std::nullopt;
 }
 
 void FeedSession::EnsureParsed() {
   const std::optional<FileIdentity> identity = Identify(file_);
-  if (identity && parsedFrom_ && *identity == *parsedFrom_ && document_.Active()) return;
-  FeedDocument parsed;
-  parsed.SetFileName(file_);
+  if (identity && parsedFrom_ && *identity == *parsedFrom_ && feed_) return;
   ForgetParse();
   ++parses_;
-  parsed.Activate();  // raises on a file that does not parse
-  Adopt(parsed, identity.value_or(FileIdentity{}));
+  Adopt(FeedIndex::Read(file_), identity.value_or(FileIdentity{}));  // raises on a file that does not parse
 }
 
 const std::vector<int>& FeedSession::Passing() {
   if (passingFor_ && *passingFor_ == filter) return passing_;
   passing_.clear();
   if (!filter.Active()) {
-    passing_.resize(items_.size());
+    passing_.resize(feed_->ItemCount());
     std::iota(passing_.begin(), passing_.end(), 0);
   } else {
     auto passes = [this](const QString& text) {
       return text.isEmpty() || FilterPasses(filter.words, text, filter.anyWord);
     };
-    for (int i = 0; i < int(items_.size()); ++i) {
-      const FeedNode& node = items_[i];
-      const QString title = CheckXMLStr(node.ChildElement("title").Text());
-      const QString link = CheckXMLStr(node.ChildElement("link").Text());
-      const QString description = CheckXMLStr(node.ChildElement("description").Text());
+    for (int i = 0; i < feed_->ItemCount(); ++i) {
+      const QString title = CheckXMLStr(feed_->Field(i, ItemField::Title));
+      const QString link = CheckXMLStr(feed_->Field(i, ItemField::Link));
+      const QString description = CheckXMLStr(feed_->Field(i, ItemField::Description));
       if (passes(title) || passes(link) || passes(description)) passing_.push_back(i);
     }
   }
@@ -132,10 +119,10 @@ HeaderResult FeedSession::ReadHeader() {
     return result;
   }
   ShownChannel channel;
-  if (document_.Root().HasChildNodes()) {
-    channel.title = channel_.ChildElement("title").Text();
-    channel.link = channel_.ChildElement("link").Text();
-    QString built = channel_.ChildElement("lastBuildDate").Text();
+  if (feed_->RootHasChildren()) {
+    channel.title = feed_->ChannelTitle();
+    channel.link = feed_->ChannelLink();
+    QString built = feed_->ChannelBuilt();
     if (built.isEmpty()) built = QStringLiteral("неизвестно");
     channel.date = QStringLiteral("Обновлено: ") + built;
     result.channel = channel;
@@ -162,12 +149,12 @@ ItemResult FeedSession::ShowItem(int index) {
       result.parseFailed = true;
       result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
     }
-    if (!result.parseFailed && index >= 0 && document_.Root().HasChildNodes()) {
-      total = int(items_.size());
+    if (!result.parseFailed && index >= 0 && feed_->RootHasChildren()) {
+      total = feed_->ItemCount();
       const std::vector<int>& passing = Passing();
       passed = int(passing.size());
       if (index < passed) {
-        const ItemTexts t = ReadItemTexts(items_[passing[index]]);
+        const ItemTexts t = ReadItemTexts(*feed_, passing[index]);
         result.item = ShownItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
         shown_ = result.item;
         CurrentItemIndex = index;
@@ -206,6 +193,6 @@ int FeedSession::FindItem(const QString& link) {
   }
   const std::vector<int>& passing = Passing();
   for (int i = 0; i < int(passing.size()); ++i)
-    if (CheckXMLStr(items_[passing[i]].ChildElement("link").Text()) == link) return i;
+    if (CheckXMLStr(feed_->Field(passing[i], ItemField::Link)) == link) return i;
   return -1;
 }

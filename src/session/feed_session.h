@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reading/feed_document.h"
+#include "reading/feed_index.h"
 #include "session/report.h"
 
 // The keyword filter as the item bar holds it.
@@ -100,16 +101,14 @@ class FeedSession {
   static std::optional<FileIdentity> Identify(const QString& path);
   // Parses the shown file unless the parse in memory is of the same file content.
   void EnsureParsed();
-  void Adopt(FeedDocument& parsed, const FileIdentity& identity);
+  void Adopt(FeedIndex&& parsed, const FileIdentity& identity);
   void ForgetParse();
-  // Positions (in items_) of the items the filter passes; all when the filter is off.
+  // Positions (in the feed) of the items the filter passes; all when the filter is off.
   const std::vector<int>& Passing();
 
   QString file_;
-  FeedDocument document_;
+  std::optional<FeedIndex> feed_;
   std::optional<FileIdentity> parsedFrom_;
-  FeedNode channel_;
-  std::vector<FeedNode> items_;
   std::vector<int> passing_;
   std::optional<FilterState> passingFor_;
   std::optional<ShownItem> shown_;

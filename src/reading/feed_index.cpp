@@ -1,0 +1,220 @@
+#include "reading/feed_index.h"
+
+#include <QFile>
+#include <cstring>
+#include <libxml/xmlreader.h>
+#include <limits>
+
+#include "reading/feed_document.h"
+
+namespace {
+
+const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
+
+// The child names an item's fields are read from; "dc:date" by its prefix.
+struct FieldName {
+  const char* prefix;
+  const char* local;
+};
+constexpr std::array<FieldName, int(ItemField::Count)> kFieldNames = {{
+    {nullptr, "title"},
+    {nullptr, "link"},
+    {nullptr, "description"},
+    {nullptr, "pubDate"},
+    {"dc", "date"},
+    {nullptr, "category"},
+    {nullptr, "comments"},
+}};
+
+// An element named `local` with exactly `prefix` (none when null).
+bool Named(xmlTextReaderPtr reader, const char* prefix, const char* local) {
+  const xmlChar* name = xmlTextReaderConstLocalName(reader);
+  if (!name || std::strcmp(Str(name), local) != 0) return false;
+  const xmlChar* p = xmlTextReaderConstPrefix(reader);
+  if (!prefix) return p == nullptr;
+  return p && std::strcmp(Str(p), prefix) == 0;
+}
+
+struct ErrorSink {
+  QString message;
+  int line = 0;
+  bool fatal = false;
+};
+
+void CollectError(void* data, xmlErrorPtr error) {
+  auto* sink = static_cast<ErrorSink*>(data);
+  if (!error || error->level < XML_ERR_ERROR) return;
+  // Namespace slips (a prefix never declared) leave the document readable.
+  if (error->domain == XML_FROM_NAMESPACE) return;
+  sink->message = error->message ? QString::fromUtf8(error->message).trimmed() : QString();
+  sink->line = error->line;
+  if (error->level == XML_ERR_FATAL) sink->fatal = true;
+}
+
+}  // namespace
+
+class FeedIndexBuilder {
+ public:
+  FeedIndexBuilder(xmlTextReaderPtr reader, FeedIndex& index) : reader_(reader), index_(index) {}
+
+  bool declaresEntities = false;
+  bool hasRoot = false;
+
+  // False when the parser stopped on an error.
+  bool Run() {
+    int ok = Read();
+    // Up to the root element, looking at the document type on the way.
+    while (ok == 1 && xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
+      if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_DOCUMENT_TYPE) {
+        const auto* dtd = reinterpret_cast<const xmlDtd*>(xmlTextReaderCurrentNode(reader_));
+        if (dtd && (dtd->entities || dtd->pentities)) declaresEntities = true;
+      }
+      ok = Read();
+    }
+    if (ok != 1) return ok == 0;
+    hasRoot = true;
+    if (xmlTextReaderIsEmptyElement(reader_)) return Finish();
+    const int rootDepth = xmlTextReaderDepth(reader_);
+    ok = Read();
+    while (ok == 1 && xmlTextReaderDepth(reader_) > rootDepth) {
+      const int type = xmlTextReaderNodeType(reader_);
+      if (!IsBlank(type)) index_.rootHasChildren_ = true;
+      if (type == XML_READER_TYPE_ELEMENT && !index_.hasChannel_ && Named(reader_, nullptr, "channel")) {
+        index_.hasChannel_ = true;
+        ok = ReadChannel();
+        continue;
+      }
+      ok = Skip();
+    }
+    if (ok < 0) return false;
+    return Finish();
+  }
+
+ private:
+  static bool IsBlank(int type) {
+    return type == XML_READER_TYPE_WHITESPACE || type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
+           type == XML_READER_TYPE_END_ELEMENT;
+  }
+  int Read() { return xmlTextReaderRead(reader_); }
+  // Past the current node and all inside it.
+  int Skip() {
+    if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_ELEMENT) return xmlTextReaderNext(reader_);
+    return Read();
+  }
+  bool Finish() {
+    // Drain what follows the root, so errors there are seen as a full parse sees them.
+    int ok = 1;
+    while (ok == 1) ok = Read();
+    return ok == 0;
+  }
+
+  // On the channel's start tag; returns with the reader past its end.
+  int ReadChannel() {
+    if (xmlTextReaderIsEmptyElement(reader_)) return Read();
+    const int depth = xmlTextReaderDepth(reader_);
+    bool title = false, link = false, built = false;
+    int ok = Read();
+    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
+      if (xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
+        ok = Read();
+        continue;
+      }
+      if (Named(reader_, nullptr, "item")) {
+        ok = ReadItem();
+      } else if (!title && Named(reader_, nullptr, "title")) {
+        title = true;
+        ok = ReadText(index_.channelTitle_);
+      } else if (!link && Named(reader_, nullptr, "link")) {
+        link = true;
+        ok = ReadText(index_.channelLink_);
+      } else if (!built && Named(reader_, nullptr, "lastBuildDate")) {
+        built = true;
+        ok = ReadText(index_.channelBuilt_);
+      } else {
+        ok = Skip();
+      }
+    }
+    return ok;
+  }
+
+  int ReadItem() {
+    auto& fields = index_.items_.emplace_back();
+    if (xmlTextReaderIsEmptyElement(reader_)) return Read();
+    std::array<bool, int(ItemField::Count)> seen{};
+    const int depth = xmlTextReaderDepth(reader_);
+    int ok = Read();
+    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
+      if (xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
+        ok = Read();
+        continue;
+      }
+      int field = 0;
+      while (field < int(ItemField::Count) &&
+             (seen[field] || !Named(reader_, kFieldNames[field].prefix, kFieldNames[field].local)))
+        ++field;
+      if (field == int(ItemField::Count)) {
+        ok = Skip();
+        continue;
+      }
+      seen[field] = true;
+      ok = ReadText(fields[field]);
+    }
+    return ok;
+  }
+
+  // On an element's start tag: its text and character data, in document order, to `span`;
+  // returns with the reader past the element's end.
+  int ReadText(FeedIndex::Span& span) {
+    span.begin = std::uint32_t(index_.texts_.size());
+    if (xmlTextReaderIsEmptyElement(reader_)) {
+      span.length = 0;
+      return Read();
+    }
+    const int depth = xmlTextReaderDepth(reader_);
+    int ok = Read();
+    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
+      const int type = xmlTextReaderNodeType(reader_);
+      if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
+        if (const xmlChar* value = xmlTextReaderConstValue(reader_)) index_.texts_.append(Str(value));
+      }
+      ok = Read();
+    }
+    span.length = std::uint32_t(index_.texts_.size() - span.begin);
+    return ok;
+  }
+
+  xmlTextReaderPtr reader_;
+  FeedIndex& index_;
+};
+
+FeedIndex FeedIndex::Read(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw FeedDocumentError(file.errorString());
+  if (file.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
+
+  // No network, no DTD, no entity substitution; errors are collected, not printed.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  xmlTextReaderPtr reader = xmlReaderForFd(file.handle(), nullptr, nullptr, options);
+  if (!reader) throw FeedDocumentError(QStringLiteral("недостаточно памяти"));
+  ErrorSink errors;
+  xmlTextReaderSetStructuredErrorHandler(reader, CollectError, &errors);
+
+  FeedIndex index;
+  FeedIndexBuilder builder(reader, index);
+  const bool completed = builder.Run();
+  const bool declaresEntities = builder.declaresEntities, hasRoot = builder.hasRoot;
+  xmlFreeTextReader(reader);
+  if (!completed || errors.fatal) {
+    QString message = errors.message.isEmpty() ? QStringLiteral("документ не является XML") : errors.message;
+    if (errors.line > 0) message = QStringLiteral("Строка %1: %2").arg(errors.line).arg(message);
+    throw FeedParseError(message);
+  }
+  // Entities are where external files and expansion bombs come in, and feeds have no use
+  // for them: a document that declares any is refused.
+  if (declaresEntities)
+    throw FeedParseError(QStringLiteral("документ объявляет сущности (ENTITY), такие документы не читаются"));
+  if (!hasRoot) throw FeedParseError(QStringLiteral("документ пуст"));
+  index.texts_.squeeze();
+  index.items_.shrink_to_fit();
+  return index;
+}

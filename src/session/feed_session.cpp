@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "reading/item_texts.h"
+#include "feeds/downloader.h"
 #include "reading/keyword_filter.h"
 #include "reading/text_cleanup.h"
 
@@ -195,4 +196,38 @@ int FeedSession::FindItem(const QString& link) {
   for (int i = 0; i < int(passing.size()); ++i)
     if (CheckXMLStr(feed_->Field(passing[i], ItemField::Link)) == link) return i;
   return -1;
+}
+
+TickResult FeedSession::UpdateTick(const QString& url, const QString& file, bool keepPosition, bool filterChanged,
+                                   const std::function<FetchOutcome(const QString&, const QString&)>& fetch) {
+  TickResult tick;
+  switch (fetch(url, file)) {
+    case FetchOutcome::Abandoned:
+      return tick;
+    case FetchOutcome::Failed:
+      tick.reports.push_back({ReportLevel::Warning, kDocumentTitle,
+                              WithoutPassword(url) + QStringLiteral("\rНет подключения к Internet.\rСписок пуст."),
+                              stNoconnect});
+      return tick;
+    case FetchOutcome::Fetched:
+      break;
+  }
+  if (!QFileInfo::exists(file)) {
+    tick.reports.push_back({ReportLevel::Info, kDocumentTitle, QStringLiteral("Список пуст."), stItemempty});
+    return tick;
+  }
+  // Keep the shown item by its link, looked up in the copy just fetched; after a category
+  // change the shown file is still the previous feed's, and the new one opens at its start.
+  if (keepPosition && shown_ && !shown_->link.isEmpty() && !filterChanged && file_ == file) {
+    const int index = FindItem(shown_->link);
+    if (index >= 0) {
+      CurrentItemIndex = index;
+    } else {
+      CurrentItemIndex = 0;
+      if (!filter.checked)
+        tick.reports.push_back({ReportLevel::Info, kDocumentTitle, QStringLiteral("Элемент не найден."), stItemfail});
+    }
+  }
+  tick.show = true;
+  return tick;
 }

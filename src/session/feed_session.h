@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,19 @@ struct ItemResult {
   QString walkError;  // for the general error box
 };
 
+// What fetching the shown feed came to, for the update tick.
+enum class FetchOutcome {
+  Fetched,    // a copy is there to show
+  Failed,     // no copy to show
+  Abandoned,  // the program is going away: nothing more is done
+};
+
+// What an update tick did: whether the feed is to be shown again, and what to report first.
+struct TickResult {
+  bool show = false;
+  std::vector<ReportRequest> reports;
+};
+
 class FeedSession {
  public:
   FeedSession();
@@ -80,6 +94,11 @@ class FeedSession {
   // The index, among the items the filter passes, of the first one whose link reads as
   // `link`; -1 when none does or the file does not parse.
   int FindItem(const QString& link);
+  // The periodic update of a remote feed: fetches it into `file`, and when a copy is there
+  // makes it the shown file and, with `keepPosition`, finds the shown item again by its link.
+  TickResult UpdateTick(const QString& url, const QString& file, bool keepPosition, bool filterChanged,
+                        const std::function<FetchOutcome(const QString& url, const QString& file)>& fetch);
+
   // Forgets the shown file and the parse.
   void Clear();
   // The item on screen, as the last ShowItem found it; the archive and the update take it

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "session/feed_fetch.h"
 #include "session/feed_session.h"
+#include "support/http_test_server.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -138,4 +140,91 @@ TEST_F(Session, ABodyParsedBeforeItReplacesTheFileIsNotParsedAgain) {
   ASSERT_TRUE(WriteBytes(Path("junk"), "<html><body>no</body></html>"));
   EXPECT_EQ(session.Preload(Path("junk")), QStringLiteral("документ не является лентой RSS"));
   EXPECT_EQ(session.ShowItem(3).item->title, QStringLiteral("Item 4 qt"));  // the feed stays
+}
+
+namespace {
+
+// The update tick as the program runs it, without a window: the fetch rule over a real
+// download from a loopback server, a fixed clock, and the reports collected.
+class Tick : public Session {
+ protected:
+  Tick() {
+    clock.fixed = QDateTime::currentDateTime();
+    context.clock = &clock;
+    context.report = [this](const ReportRequest& r) { reports.push_back(r); };
+    context.parseBody = [this](const QString& body) { return session.Preload(body); };
+  }
+  TickResult Run(bool keepPosition = true) {
+    reports.clear();
+    TickResult tick = session.UpdateTick(server.Url("/feed.xml"), Path("1feed.xml"), keepPosition, false,
+                                         [this](const QString& url, const QString& file) {
+                                           return FetchRemoteFile(context, url, file, true) ? FetchOutcome::Fetched
+                                                                                           : FetchOutcome::Failed;
+                                         });
+    reports.insert(reports.end(), tick.reports.begin(), tick.reports.end());
+    if (tick.show) {
+      session.SetFile(Path("1feed.xml"));
+      session.ReadHeader();
+      shown = session.ShowItem(session.CurrentItemIndex);
+    }
+    return tick;
+  }
+  QStringList Texts() const {
+    QStringList out;
+    for (const ReportRequest& r : reports) out << r.text;
+    return out;
+  }
+
+  HttpTestServer server;
+  FakeClock clock;
+  FeedDownloader downloader;
+  FetchContext context{downloader};
+  std::vector<ReportRequest> reports;
+  ItemResult shown;
+};
+
+}  // namespace
+
+TEST_F(Tick, KeepsTheShownItemByItsLinkAcrossUpdates) {
+  server.Route("/feed.xml", TestResponse::Body(Feed(3)));
+  ASSERT_TRUE(Run().show);
+  EXPECT_EQ(session.Parses(), 1);  // the body, parsed once before it became the copy
+  shown = session.ShowItem(1);
+  ASSERT_EQ(shown.item->link, QStringLiteral("http://x/2"));
+
+  // A new item before each old one: the same item is found at its new place.
+  server.Route("/feed.xml", TestResponse::Body(Feed(3).replace("<item>", "<item><title>new</title></item><item>")));
+  clock.fixed = clock.fixed.addSecs(31 * 60);
+  ASSERT_TRUE(Run().show);
+  EXPECT_EQ(shown.item->link, QStringLiteral("http://x/2"));
+  EXPECT_EQ(session.CurrentItemIndex, 3);
+  EXPECT_EQ(session.Parses(), 2);
+  EXPECT_EQ(server.Requests().size(), 2u);
+
+  // Gone from the feed: said, and the first item shown.
+  server.Route("/feed.xml", TestResponse::Body(Feed(1)));
+  clock.fixed = clock.fixed.addSecs(31 * 60);
+  ASSERT_TRUE(Run().show);
+  EXPECT_EQ(session.CurrentItemIndex, 0);
+  EXPECT_TRUE(Texts().contains(QStringLiteral("Элемент не найден.")));
+}
+
+TEST_F(Tick, AFreshCopyIsShownWithoutAFetch) {
+  server.Route("/feed.xml", TestResponse::Body(Feed(2)));
+  ASSERT_TRUE(Run().show);
+  const int parses = session.Parses();
+  clock.fixed = clock.fixed.addSecs(29 * 60);  // within the 30 minutes
+  ASSERT_TRUE(Run().show);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(reports.empty() || reports.back().level == ReportLevel::StatusOnly);
+  EXPECT_EQ(session.Parses(), parses);  // the copy did not change
+}
+
+TEST_F(Tick, NoCopyAndNoServerSaysSo) {
+  const TickResult tick = Run();  // nothing routed: 404, and no copy on disk
+  EXPECT_FALSE(tick.show);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), (ReportRequest{ReportLevel::Warning, "Документ",
+                                           server.Url("/feed.xml") + "\rНет подключения к Internet.\rСписок пуст.",
+                                           stNoconnect}));
 }

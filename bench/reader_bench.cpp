@@ -38,6 +38,7 @@ struct Fixture {
     category->setCheckable(true);
     category->setChecked(true);
     category->setData(0);
+    form.Session.category = 0;
 
     // About 2 MiB: items with HTML descriptions of a couple of kilobytes.
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>Bench</title>"

@@ -257,19 +257,18 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void AddToArchiveCommand();
   void RemoveFromArchiveCommand();
 
-  // Loads (a tab change, a category choice, an update tick) never run inside one another;
-  // one that comes up meanwhile runs once the running one has ended.
+  // A load in the reading core's queue for as long as it lives; what waited runs after it.
   class LoadScope {
    public:
-    explicit LoadScope(TForm1& form) : form_(form) { ++form_.loadDepth_; }
+    explicit LoadScope(TForm1& form) : form_(form) { form_.Session.loads.Begin(); }
     ~LoadScope();
    private:
     TForm1& form_;
   };
-  bool Loading() const { return loadDepth_ > 0; }
+  bool Loading() const { return Session.loads.Busy(); }
   // Shows the current tab's checked feed from its first item.
   void LoadCurrentFeed();
-  void RunPendingLoads();
+  void RunPendingLoad(LoadCommand command);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void ReleaseStartupLoads();
@@ -283,10 +282,6 @@ class TForm1 : public QMainWindow, public SettingsHost {
   std::unique_ptr<WidgetComponent> components_;
   int alphaBlendValue_ = 255;
   Options options_;
-  int loadDepth_ = 0;
-  bool tabChangePending_ = false;
-  bool categoryPending_ = false;
-  bool tickPending_ = false;
   QTimer* windowStill_;
   NumberListModel* jumpNumbers_ = nullptr;  // the jump list's numbers
 };

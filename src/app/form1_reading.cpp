@@ -28,12 +28,7 @@ const QString kDocumentTitle = QStringLiteral("Документ");
 TForm1::CurrentFeedInfo TForm1::CurrentFeed() const {
   CurrentFeedInfo feed;
   feed.tab = RuvTabSet1->TabIndex();
-  for (QAction* action : N3->actions()) {
-    if (action->isChecked()) {
-      feed.category = action->data().toInt();
-      break;
-    }
-  }
+  feed.category = Session.category;
   if (feed.tab >= 0) feed.record = RuvTabSet1->TabsList().Objects(feed.tab).value<std::shared_ptr<TRSSItemData>>();
   feed.url = CurrentFeedUrl(feed.tab, feed.record.get(), feed.category);
   return feed;

@@ -31,21 +31,21 @@ QAction* TForm1::AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool
 }
 
 TForm1::LoadScope::~LoadScope() {
-  if (--form_.loadDepth_ == 0) form_.RunPendingLoads();
+  if (const std::optional<LoadCommand> next = form_.Session.loads.End()) form_.RunPendingLoad(*next);
 }
 
-void TForm1::RunPendingLoads() {
+void TForm1::RunPendingLoad(LoadCommand command) {
   if (destroying_) return;
-  // A tab change reloads everything; a category choice restarts the update tick itself.
-  if (tabChangePending_) {
-    tabChangePending_ = categoryPending_ = tickPending_ = false;
-    RuvTabSet1Changed(RuvTabSet1, RuvTabSet1->TabIndex());
-  } else if (categoryPending_) {
-    categoryPending_ = tickPending_ = false;
-    CategoryClick(Timer2);
-  } else if (tickPending_) {
-    tickPending_ = false;
-    Timer1Timer(Timer1);
+  switch (command) {
+    case LoadCommand::TabChange:
+      RuvTabSet1Changed(RuvTabSet1, RuvTabSet1->TabIndex());
+      break;
+    case LoadCommand::Category:
+      CategoryClick(Timer2);
+      break;
+    case LoadCommand::Tick:
+      Timer1Timer(Timer1);
+      break;
   }
 }
 
@@ -56,7 +56,7 @@ void TForm1::RuvTabSet1Changed(QObject*, int Index) {
   Button3->setText(Index == 0 ? QStringLiteral("Удалить") : QStringLiteral("В архив"));
   if (AppStart) return;
   if (Loading()) {
-    tabChangePending_ = true;
+    Session.loads.Ask(LoadCommand::TabChange);
     return;
   }
   LoadScope scope(*this);
@@ -69,6 +69,7 @@ void TForm1::RuvTabSet1Changed(QObject*, int Index) {
     const auto record = RuvTabSet1->TabsList().Objects(Index).value<std::shared_ptr<TRSSItemData>>();
     if (record) {
       for (int k = 0; k < record->Count(); ++k) AddMenuEntry(N3, MenuCaption(record->Name[k]), k, k == 0, &TForm1::CategoryClick);
+      if (record->Count() > 0) Session.category = 0;
     }
     const QList<QAction*> sites = N17->actions();
     for (int i = 0; i < sites.size(); ++i) sites[i]->setChecked(i == Index);
@@ -95,9 +96,10 @@ void TForm1::CategoryClick(QObject* Sender) {
     if (position < 0) position = N5->actions().indexOf(entry);
     const QList<QAction*> categories = N3->actions();
     for (int i = 0; i < categories.size(); ++i) categories[i]->setChecked(i == position);
+    if (position >= 0 && position < categories.size()) Session.category = categories[position]->data().toInt();
   }
   if (Loading()) {
-    categoryPending_ = true;
+    Session.loads.Ask(LoadCommand::Category);
     return;
   }
   LoadScope scope(*this);
@@ -123,6 +125,7 @@ void TForm1::LoadCurrentFeed() {
 }
 
 void TForm1::ClearMenus() {
+  Session.category.reset();
   N3->clear();
   N3->menuAction()->setEnabled(false);
   N5->clear();

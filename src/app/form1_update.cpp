@@ -12,7 +12,7 @@
 void TForm1::Timer1Timer(QObject*) {
   if (destroying_ || RuvTabSet1->TabIndex() <= 0) return;
   if (Loading()) {
-    tickPending_ = true;
+    Session.loads.Ask(LoadCommand::Tick);
     return;
   }
   LoadScope scope(*this);

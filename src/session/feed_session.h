@@ -12,6 +12,7 @@
 
 #include "reading/feed_document.h"
 #include "reading/feed_index.h"
+#include "session/load_queue.h"
 #include "session/report.h"
 
 // The keyword filter as the item bar holds it.
@@ -85,6 +86,9 @@ class FeedSession {
   std::optional<QString> Preload(const QString& candidate);
 
   FilterState filter;
+  LoadQueue loads;
+  // The chosen category (feed) of the shown site, by its place in the site's list.
+  std::optional<int> category;
   int CurrentItemIndex = 0;
   int ItemCount = 0;
 

@@ -64,6 +64,7 @@ class Reader : public ProgramTest {
     category->setCheckable(true);
     category->setChecked(true);
     category->setData(0);
+    form->Session.category = 0;
   }
 
   QString FeedFile() const { return FeedFileName(env.Path(""), 1, record->URL[0]); }
@@ -273,7 +274,7 @@ TEST_F(Reader, MissingFeedOrAddress) {
   EXPECT_EQ(env.tray.balloons[0].text, QStringLiteral("Не определен URL RSS ленты."));
   EXPECT_EQ(Sounds().value(0), QStringLiteral("error.wav"));
 
-  category->setChecked(false);
+  form->Session.category.reset();  // no category chosen
   env.tray.balloons.clear();
   form->LoadXmlFileGetTitle();
   EXPECT_TRUE(env.tray.balloons.empty());

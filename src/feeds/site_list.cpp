@@ -111,3 +111,18 @@ void DeleteRSSItemData(TRSSItemData& record, int k) {
   record.Name.removeAt(k);
   record.URL.removeAt(k);
 }
+
+SiteList LoadSiteListFile(const QString& fileName) {
+  SiteList sites = ReadSiteList(IniFile(fileName));
+  if (!HasArchiveFirst(sites)) {
+    sites.insert(sites.begin(), MakeArchiveSite());
+    SaveSiteListFile(fileName, sites);
+  }
+  return sites;
+}
+
+void SaveSiteListFile(const QString& fileName, const SiteList& sites) {
+  IniFile ini(fileName);
+  WriteSiteList(ini, sites);
+  ini.Save();
+}

@@ -46,5 +46,11 @@ void WriteSiteList(IniFile& ini, const SiteList& sites);
 bool HasArchiveFirst(const SiteList& sites);
 SiteEntry MakeArchiveSite();
 
+// The site list file as the program opens it: every site read, and the archive site put
+// first (and the file saved so) when it is not there. Raises LocalFileError.
+SiteList LoadSiteListFile(const QString& fileName);
+// Replaces the file's list with `sites`. Raises LocalFileError; the old file then stays.
+void SaveSiteListFile(const QString& fileName, const SiteList& sites);
+
 // Removes feed k (0 <= k < count) from both lists; any other k changes nothing.
 void DeleteRSSItemData(TRSSItemData& record, int k);

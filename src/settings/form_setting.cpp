@@ -265,24 +265,10 @@ QString TFormSetting::SiteListPath() const { return DataPath(services_.programFo
 
 void TFormSetting::LoadSiteList() {
   CBSites->clear();
-  const IniFile ini(SiteListPath());
-  for (SiteEntry& site : ReadSiteList(ini)) CBSites->addItem(site.title, QVariant::fromValue(site.data));
-  if (CBSites->count() == 0 || CBSites->itemText(0) != kArchiveTitle) {
-    InsertArchiveSite();
-    SaveSiteList();
-  }
+  for (SiteEntry& site : LoadSiteListFile(SiteListPath())) CBSites->addItem(site.title, QVariant::fromValue(site.data));
 }
 
-void TFormSetting::InsertArchiveSite() {
-  SiteEntry archive = MakeArchiveSite();
-  CBSites->insertItem(0, archive.title, QVariant::fromValue(archive.data));
-}
-
-void TFormSetting::SaveSiteList() {
-  IniFile ini(SiteListPath());
-  WriteSiteList(ini, Sites());
-  ini.Save();
-}
+void TFormSetting::SaveSiteList() { SaveSiteListFile(SiteListPath(), Sites()); }
 
 bool TFormSetting::TrySaveSiteList() {
   try {

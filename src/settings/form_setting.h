@@ -64,7 +64,6 @@ class TFormSetting : public QWidget {
   // The site list.
   void LoadSiteList();
   void SaveSiteList();
-  void InsertArchiveSite();
   SiteList Sites() const;
   std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
   // Rebuilds the main window's tabs and "Источник" menu from the site list.

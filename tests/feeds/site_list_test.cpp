@@ -2,12 +2,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "platform/ansi_text.h"
-#include "settings/form_setting.h"
+#include "platform/local_files.h"
 #include "support/fakes.h"
 #include "support/files.h"
 
@@ -15,35 +16,35 @@ namespace {
 
 class SiteListFile : public ::testing::Test {
  protected:
-  QString IniPath() const { return env.Path("qvs.ini"); }
+  QString IniPath() const { return dir.filePath("qvs.ini"); }
   void Store(const QString& text) {
     QFile f(IniPath());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(ansi::Encode(text));
   }
   QString Stored() const { return ansi::Decode(ReadBytes(IniPath())); }
-  std::unique_ptr<TFormSetting> Load() { return std::make_unique<TFormSetting>(env.services); }
-  static QStringList Titles(const TFormSetting& f) {
+  SiteList Load() const { return LoadSiteListFile(IniPath()); }
+  void Save(const SiteList& sites) const { SaveSiteListFile(IniPath(), sites); }
+  static QStringList Titles(const SiteList& sites) {
     QStringList out;
-    for (const SiteEntry& s : f.Sites()) out << s.title;
+    for (const SiteEntry& s : sites) out << s.title;
     return out;
   }
-  static void AddSite(TFormSetting& f, const QString& title, std::initializer_list<std::pair<QString, QString>> feeds) {
+  static void AddSite(SiteList& sites, const QString& title, std::initializer_list<std::pair<QString, QString>> feeds) {
     auto data = std::make_shared<TRSSItemData>();
     for (const auto& [name, url] : feeds) data->Append(name, url);
-    f.CBSites->addItem(title, QVariant::fromValue(data));
+    sites.push_back({title, data});
   }
 
-  FakeEnvironment env;
+  QTemporaryDir dir;
 };
 
 }  // namespace
 
 TEST_F(SiteListFile, FirstRunCreatesTheArchiveSite) {
-  auto form = Load();
-  EXPECT_EQ(Titles(*form), QStringList{"Архив"});
-  EXPECT_EQ(form->CBSites->currentIndex(), 0);
-  const auto archive = form->SiteRecord(0);
+  const SiteList sites = Load();
+  EXPECT_EQ(Titles(sites), QStringList{"Архив"});
+  const auto archive = sites[0].data;
   ASSERT_TRUE(archive);
   EXPECT_EQ(archive->Name, QStringList{"Архив сообщений"});
   EXPECT_EQ(archive->URL, QStringList{"qv_arhive.xml"});
@@ -54,8 +55,7 @@ TEST_F(SiteListFile, FirstRunCreatesTheArchiveSite) {
 
 TEST_F(SiteListFile, AMissingArchiveSiteIsInsertedAndEverySiteMovesUp) {
   Store("[item_0]\r\ntitle=Новости\r\n00_name=Все\r\n00_url=http://n.example/rss\r\n");
-  auto form = Load();
-  EXPECT_EQ(Titles(*form), (QStringList{"Архив", "Новости"}));
+  EXPECT_EQ(Titles(Load()), (QStringList{"Архив", "Новости"}));
   EXPECT_EQ(Stored(),
             "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
             "[item_1]\r\ntitle=Новости\r\n10_name=Все\r\n10_url=http://n.example/rss\r\n");
@@ -68,15 +68,15 @@ TEST_F(SiteListFile, GapsCloseUpAndStaleSectionsGo) {
       "32_name=\r\n32_url=\r\n33_name=Без адреса\r\n"
       "[item_7]\r\ntitle=Семь\r\n"
       "[item_75]\r\ntitle=Далеко\r\n75100_name=Сотая\r\n75100_url=http://far.example/100\r\n");
-  auto form = Load();
-  EXPECT_EQ(Titles(*form), (QStringList{"Архив", "Три", "Семь", "Далеко"}));
-  EXPECT_EQ(form->SiteRecord(1)->Name, (QStringList{"Первая", "Без адреса"}));
-  EXPECT_EQ(form->SiteRecord(1)->URL, (QStringList{"http://t.example/1", ""}));
-  EXPECT_EQ(form->SiteRecord(2)->Count(), 0);
-  EXPECT_EQ(form->SiteRecord(3)->URL, QStringList{"http://far.example/100"});
+  SiteList sites = Load();
+  EXPECT_EQ(Titles(sites), (QStringList{"Архив", "Три", "Семь", "Далеко"}));
+  EXPECT_EQ(sites[1].data->Name, (QStringList{"Первая", "Без адреса"}));
+  EXPECT_EQ(sites[1].data->URL, (QStringList{"http://t.example/1", ""}));
+  EXPECT_EQ(sites[2].data->Count(), 0);
+  EXPECT_EQ(sites[3].data->URL, QStringList{"http://far.example/100"});
 
-  form->CBSites->removeItem(3);
-  form->SaveSiteList();
+  sites.erase(sites.begin() + 3);
+  Save(sites);
   EXPECT_EQ(Stored(),
             "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
             "[item_1]\r\ntitle=Три\r\n10_name=Первая\r\n10_url=http://t.example/1\r\n11_name=Без адреса\r\n11_url=\r\n"
@@ -84,43 +84,53 @@ TEST_F(SiteListFile, GapsCloseUpAndStaleSectionsGo) {
 }
 
 TEST_F(SiteListFile, SixtySitesAndLongAddressesComeBackWhole) {
-  auto form = Load();
+  SiteList sites = Load();
   const QString longUrl = "http://long.example/" + QString(400, u'a') + "/rss";
   for (int i = 1; i < 60; ++i) {
     if (i == 1) {
-      AddSite(*form, "Сайт 1", {{"Лента 0", "http://s1.example/0"}, {"Лента 1", longUrl}});
+      AddSite(sites, "Сайт 1", {{"Лента 0", "http://s1.example/0"}, {"Лента 1", longUrl}});
     } else {
-      AddSite(*form, QStringLiteral("Сайт %1").arg(i), {{"Лента", QStringLiteral("http://s%1.example/rss").arg(i)}});
+      AddSite(sites, QStringLiteral("Сайт %1").arg(i), {{"Лента", QStringLiteral("http://s%1.example/rss").arg(i)}});
     }
   }
-  auto one = form->SiteRecord(1);
+  auto one = sites[1].data;
   for (int k = 2; k <= 12; ++k) one->Append(QStringLiteral("Лента %1").arg(k), QStringLiteral("http://s1.example/%1").arg(k));
-  form->SaveSiteList();
+  Save(sites);
 
   const QString text = Stored();
   EXPECT_TRUE(text.contains("[item_11]\r\ntitle=Сайт 11\r\n110_name=Лента\r\n"));  // site 11, feed 0
   EXPECT_TRUE(text.contains("\r\n110_name=Лента 10\r\n110_url=http://s1.example/10\r\n"));  // site 1, feed 10
   EXPECT_TRUE(text.contains("[item_59]"));
 
-  auto again = Load();
-  ASSERT_EQ(again->CBSites->count(), 60);
-  EXPECT_EQ(again->CBSites->itemText(59), QStringLiteral("Сайт 59"));
-  EXPECT_EQ(again->SiteRecord(1)->URL[1], longUrl);
-  EXPECT_EQ(again->SiteRecord(1)->Count(), 13);
-  EXPECT_EQ(again->SiteRecord(1)->Name[10], QStringLiteral("Лента 10"));
-  EXPECT_EQ(again->SiteRecord(11)->URL, QStringList{"http://s11.example/rss"});
+  const SiteList again = Load();
+  ASSERT_EQ(again.size(), 60u);
+  EXPECT_EQ(again[59].title, QStringLiteral("Сайт 59"));
+  EXPECT_EQ(again[1].data->URL[1], longUrl);
+  EXPECT_EQ(again[1].data->Count(), 13);
+  EXPECT_EQ(again[1].data->Name[10], QStringLiteral("Лента 10"));
+  EXPECT_EQ(again[11].data->URL, QStringList{"http://s11.example/rss"});
 }
 
 TEST_F(SiteListFile, CharactersOutsideTheCodePage) {
-  auto form = Load();
-  AddSite(*form, "Site 日本", {{"Feed 日", "http://例え.example/路?q=ü日"}});
-  form->SaveSiteList();
-  auto again = Load();
-  EXPECT_EQ(again->CBSites->itemText(1), QStringLiteral("Site ??"));
-  EXPECT_EQ(again->SiteRecord(1)->Name[0], QStringLiteral("Feed ?"));
-  const QString url = again->SiteRecord(1)->URL[0];
+  SiteList sites = Load();
+  AddSite(sites, "Site 日本", {{"Feed 日", "http://例え.example/路?q=ü日"}});
+  Save(sites);
+  const SiteList again = Load();
+  EXPECT_EQ(again[1].title, QStringLiteral("Site ??"));
+  EXPECT_EQ(again[1].data->Name[0], QStringLiteral("Feed ?"));
+  const QString url = again[1].data->URL[0];
   EXPECT_EQ(url, QStringLiteral("http://%E4%BE%8B%E3%81%88.example/%E8%B7%AF?q=%C3%BC%E6%97%A5"));
   EXPECT_EQ(QUrl::fromPercentEncoding(url.toUtf8()), QStringLiteral("http://例え.example/路?q=ü日"));
+}
+
+TEST_F(SiteListFile, AListThatCannotBeSavedKeepsTheFile) {
+  SiteList sites = Load();
+  const QByteArray before = ReadBytes(IniPath());
+  AddSite(sites, "Новый", {{"Лента", "http://n.example/rss"}});
+  FileSizeLimit full(0);
+  ASSERT_TRUE(full.Active());
+  EXPECT_THROW(Save(sites), LocalFileError);
+  EXPECT_EQ(ReadBytes(IniPath()), before);
 }
 
 TEST(DeleteRSSItemData, RemovesAnyFeedInRange) {

@@ -58,6 +58,8 @@ void TypeInto(QLineEdit* edit, const QString& text) {
 
 TEST_F(SiteEditor, TheArchiveSiteIsReadOnly) {
   EXPECT_EQ(editor->RuvTabControl1->TabsList().ToStringList(), (QStringList{"Сайты", "Настройки"}));
+  EXPECT_EQ(editor->CBSites->itemText(0), QStringLiteral("Архив"));
+  EXPECT_EQ(editor->CBSites->currentIndex(), 0);
   Choose(0);
   EXPECT_FALSE(editor->LESiteName->isEnabled());
   for (QWidget* w : {static_cast<QWidget*>(editor->Label2), static_cast<QWidget*>(editor->Label3),

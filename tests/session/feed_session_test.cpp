@@ -228,3 +228,27 @@ TEST_F(Tick, NoCopyAndNoServerSaysSo) {
                                            server.Url("/feed.xml") + "\rНет подключения к Internet.\rСписок пуст.",
                                            stNoconnect}));
 }
+
+TEST(LoadQueue, WaitingCommandsRunOnceTheOutermostLoadEnds) {
+  const struct {
+    std::vector<LoadCommand> asked;
+    std::optional<LoadCommand> runs;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{LoadCommand::Tick, LoadCommand::Tick}, LoadCommand::Tick},
+      {{LoadCommand::Tick, LoadCommand::Category}, LoadCommand::Category},
+      {{LoadCommand::Category, LoadCommand::Tick}, LoadCommand::Category},
+      {{LoadCommand::Tick, LoadCommand::TabChange, LoadCommand::Category}, LoadCommand::TabChange},
+  };
+  for (const auto& c : cases) {
+    LoadQueue queue;
+    queue.Begin();
+    queue.Begin();  // a load inside a load
+    for (LoadCommand command : c.asked) queue.Ask(command);
+    EXPECT_EQ(queue.End(), std::nullopt);  // the inner end runs nothing
+    EXPECT_TRUE(queue.Busy());
+    EXPECT_EQ(queue.End(), c.runs);
+    EXPECT_FALSE(queue.Busy());
+    EXPECT_EQ(queue.End(), std::nullopt);  // run once
+  }
+}

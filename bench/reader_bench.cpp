@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_feed.h"
 #include "bench_main.h"
 
 #include <QAction>
@@ -40,17 +41,7 @@ struct Fixture {
     category->setData(0);
     form.Session.category = 0;
 
-    // About 2 MiB: items with HTML descriptions of a couple of kilobytes.
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>Bench</title>"
-                     "<link>http://bench.example/</link>";
-    const QByteArray paragraph = "<p>Текст новости с <b>разметкой</b> &amp;amp; ссылками, &quot;цитатами&quot;.</p>\n";
-    for (int i = 0; i < kItems; ++i) {
-      xml += "<item><title>Новость номер " + QByteArray::number(i) + "</title><link>http://bench.example/" +
-             QByteArray::number(i) + "</link><pubDate>Sat, 12 Dec 2026</pubDate><description><![CDATA[";
-      for (int k = 0; k < 18; ++k) xml += paragraph;
-      xml += "]]></description></item>";
-    }
-    xml += "</channel></rss>";
+    const QByteArray xml = MakeBenchFeed(kItems);
     bytes = xml;
     file = FeedFileName(env.Path(""), tab, record->URL[0]);
     QDir().mkpath(QFileInfo(file).absolutePath());

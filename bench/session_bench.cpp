@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_feed.h"
 #include "bench_main.h"
 
 #include <QFile>
@@ -21,26 +22,12 @@
 
 namespace {
 
-// About 2.2 KiB an item: HTML descriptions of a couple of kilobytes, as news sites send.
-QByteArray MakeFeed(int items, int paragraphs = 18) {
-  QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss version=\"2.0\"><channel><title>Bench</title>"
-                   "<link>http://bench.example/</link><lastBuildDate>Sat, 12 Dec 2026</lastBuildDate>";
-  const QByteArray paragraph = "<p>Текст новости с <b>разметкой</b> &amp;amp; ссылками, &quot;цитатами&quot;.</p>\n";
-  for (int i = 0; i < items; ++i) {
-    xml += "<item><title>Новость номер " + QByteArray::number(i) + "</title><link>http://bench.example/" +
-           QByteArray::number(i) + "</link><pubDate>Sat, 12 Dec 2026</pubDate><description><![CDATA[";
-    for (int k = 0; k < paragraphs; ++k) xml += paragraph;
-    xml += "]]></description></item>";
-  }
-  return xml + "</channel></rss>";
-}
-
 struct FeedFile {
   explicit FeedFile(int items) {
     path = dir.filePath("feed.xml");
     QFile out(path);
     out.open(QIODevice::WriteOnly);
-    bytes = MakeFeed(items);
+    bytes = MakeBenchFeed(items);
     out.write(bytes);
   }
   QTemporaryDir dir;
@@ -135,7 +122,7 @@ void MeasureMemory() {
   {
     QFile out(path);
     out.open(QIODevice::WriteOnly);
-    out.write(MakeFeed(100000, 1));
+    out.write(MakeBenchFeed(100000, 1));
   }
   const double fileMiB = double(QFileInfo(path).size()) / (1024 * 1024);
   const long idle = ResidentKiB();
@@ -153,14 +140,14 @@ void MeasureMemory() {
 void CheckSizeCap() {
   QTemporaryDir dir;
   const QString copy = dir.filePath("1feed.xml");
-  const QByteArray good = MakeFeed(3);
+  const QByteArray good = MakeBenchFeed(3);
   {
     QFile out(copy);
     out.open(QIODevice::WriteOnly);
     out.write(good);
   }
   HttpTestServer server;
-  const QByteArray big = MakeFeed(20000);
+  const QByteArray big = MakeBenchFeed(20000);
   server.Route("/big.xml", TestResponse::Body(big));
   FeedDownloader downloader;
   const DownloadResult result = downloader.Download(QUrl(server.Url("/big.xml")), copy);

@@ -7,6 +7,8 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
+#include "reading/feed_index.h"
+
 namespace {
 
 QString FromXml(const xmlChar* s) { return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString(); }
@@ -159,13 +161,10 @@ void FeedDocument::Swap(FeedDocument& other) noexcept {
 FeedNode FeedDocument::Root() const { return doc_ ? FeedNode(xmlDocGetRootElement(doc_)) : FeedNode(); }
 
 std::optional<QString> FeedFileProblem(const QString& fileName) {
-  FeedDocument document;
-  document.SetFileName(fileName);
   try {
-    document.Activate();
+    if (!FeedIndex::Read(fileName).HasChannel()) return QStringLiteral("документ не является лентой RSS");
   } catch (const FeedDocumentError& error) {
     return error.Message();
   }
-  if (document.Root().ChildElement("channel").IsNull()) return QStringLiteral("документ не является лентой RSS");
   return std::nullopt;
 }

@@ -155,8 +155,7 @@ ItemResult FeedSession::ShowItem(int index) {
       const std::vector<int>& passing = Passing();
       passed = int(passing.size());
       if (index < passed) {
-        const ItemTexts t = ReadItemTexts(*feed_, passing[index]);
-        result.item = ShownItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
+        result.item = ReadItemTexts(*feed_, passing[index]);
         shown_ = result.item;
         CurrentItemIndex = index;
         found = true;

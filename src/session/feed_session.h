@@ -12,6 +12,7 @@
 
 #include "reading/feed_document.h"
 #include "reading/feed_index.h"
+#include "reading/item_texts.h"
 #include "session/load_queue.h"
 #include "session/report.h"
 
@@ -32,14 +33,8 @@ struct ShownChannel {
   QString date;  // the caption under the title: "Обновлено: ..."
 };
 
-struct ShownItem {
-  QString title;
-  QString link;
-  QString pubDate;
-  QString category;
-  QString description;
-  QString comments;
-};
+// An item as the view shows it: its texts after the clean-up.
+using ShownItem = ItemTexts;
 
 // What the header read gives: the channel, or nothing with the reason reported.
 struct HeaderResult {

@@ -6,6 +6,7 @@
 #include "app/print_feed.h"
 #include "app/program.h"
 #include "platform/qt_services.h"
+#include "platform/russian_ui.h"
 #include "platform/termination.h"
 
 int main(int argc, char* argv[]) {
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
 
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   QApplication::setWindowIcon(MakeAppIcon());
+  InstallRussianQtTexts();
 
   QtServices services(QCoreApplication::applicationDirPath());
   program = StartProgram(services.Get());

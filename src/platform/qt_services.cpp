@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "platform/balloon_window.h"
+#include "platform/russian_ui.h"
 #include "platform/url_policy.h"
 #include "platform/wav_info.h"
 
@@ -121,6 +122,7 @@ void QtMessageBoxes::ShowError(const QString& text) {
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  NameButtonsInRussian(box);
   box.exec();
 }
 
@@ -136,6 +138,7 @@ bool QtConnectionProbe::IsConnected() {
 bool QtMessageBoxes::Ask(const QString& title, const QString& text) {
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
+  NameButtonsInRussian(box);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include "platform/russian_ui.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -109,4 +113,17 @@ TEST(QtTrayService, WithoutATrayTheProgramShowsItsOwnBalloon) {
   EXPECT_EQ(balloon->Text(), QStringLiteral("Добавлено"));
   tray.ShowBalloon("Архив", QString(), BalloonIcon::Information);
   EXPECT_FALSE(balloon->isVisible());
+}
+
+TEST(RussianTexts, BoxButtonsAndQtsOwnTextsAreRussian) {
+  QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+  NameButtonsInRussian(box);
+  EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("Да"));
+  EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("Нет"));
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("ОК"));
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+
+  // The set-up installs Qt's Russian translation; the program loads it.
+  ASSERT_TRUE(InstallRussianQtTexts());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
 }

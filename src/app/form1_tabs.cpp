@@ -84,7 +84,14 @@ void TForm1::RuvTabSet1Changed(QObject*, int Index) {
 }
 
 void TForm1::SiteClick(QObject* Sender) {
-  if (auto* entry = qobject_cast<QAction*>(Sender)) RuvTabSet1->SetTabIndex(entry->data().toInt());
+  auto* entry = qobject_cast<QAction*>(Sender);
+  if (!entry) return;
+  // Choosing the current site changes nothing; the menu has already unticked it.
+  if (entry->data().toInt() == RuvTabSet1->TabIndex()) {
+    entry->setChecked(true);
+    return;
+  }
+  RuvTabSet1->SetTabIndex(entry->data().toInt());
 }
 
 void TForm1::CategoryClick(QObject* Sender) {

@@ -152,6 +152,8 @@ TEST_F(SiteTabs, TheTrayMenuMirrorsBothMenus) {
   // The current site again changes nothing; a fresh category is read from disk.
   form->N6->actions()[1]->trigger();
   form->N17->actions()[1]->trigger();
+  EXPECT_EQ(Entries(form->N17), (QStringList{"Архив", "Новости*", "Блог"}));  // still ticked
+  EXPECT_EQ(Entries(form->N6), (QStringList{"Архив", "Новости*", "Блог"}));
   form->N3->actions()[0]->trigger();
   EXPECT_EQ(Requests("/news/main.xml"), 1u);
   EXPECT_EQ(Title(), QStringLiteral("a"));

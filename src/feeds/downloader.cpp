@@ -28,14 +28,20 @@ std::optional<QUrl> FetchableUrl(const QString& fileURL) {
 }
 
 QString WithoutPassword(const QString& address) {
-  const QUrl raw(address.trimmed(), QUrl::TolerantMode);
-  return raw.isValid() && !raw.password().isEmpty() ? raw.toString(QUrl::RemovePassword) : address;
+  // Cut textually, so the rest stays exactly as the site list holds it.
+  const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+  const qsizetype start = schemeEnd >= 0 ? schemeEnd + 3 : 0;
+  qsizetype end = start;
+  while (end < address.size() && address[end] != u'/' && address[end] != u'?' && address[end] != u'#') ++end;
+  const QStringView authority = QStringView(address).mid(start, end - start);
+  const qsizetype at = authority.lastIndexOf(u'@');
+  if (at < 0) return address;
+  const qsizetype colon = authority.left(at).indexOf(u':');
+  if (colon < 0) return address;
+  return address.left(start + colon) + address.mid(start + at);
 }
 
-QString UrlForMessages(const QString& fileURL) {
-  if (auto url = FetchableUrl(fileURL)) return url->toString(QUrl::RemovePassword);
-  return WithoutPassword(fileURL);
-}
+QString UrlForMessages(const QString& fileURL) { return WithoutPassword(fileURL); }
 
 qint64 FreshnessWindowMs(const QString& timeoutText) {
   bool ok = false;
@@ -68,6 +74,7 @@ bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& ur
 
 DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName, const BodyCheck& check) {
   rejectReason_.clear();
+  lastStatus_ = 0;
   busy_.insert(fileName);
   const auto done = qScopeGuard([&] { busy_.remove(fileName); });
 
@@ -142,6 +149,7 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
     reply->abort();
   }
 
+  lastStatus_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (saveFailed) return DownloadResult::SaveFailed;
   if (refused || reply->error() != QNetworkReply::NoError || !statusOk(reply)) return DownloadResult::ConnectFailed;
   if (!openFile()) return DownloadResult::SaveFailed;

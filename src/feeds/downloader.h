@@ -42,7 +42,7 @@ std::optional<QUrl> FetchableUrl(const QString& fileURL);
 // An address as given, with any password taken out.
 QString WithoutPassword(const QString& address);
 
-// An address as messages show it: the fetched form when there is one, never a password.
+// An address as messages show it: as the site list holds it, never with a password.
 QString UrlForMessages(const QString& fileURL);
 
 // Minutes of the update option as milliseconds; a text that is not a number means 30.
@@ -66,6 +66,8 @@ class FeedDownloader {
   DownloadResult Download(const QUrl& url, const QString& fileName, const BodyCheck& check = {});
   // Why the last download was Rejected.
   const QString& RejectReason() const { return rejectReason_; }
+  // The HTTP status of the last download's final answer; 0 when there was none.
+  int LastStatus() const { return lastStatus_; }
 
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
   // Ends every running transfer; each counts as failed.
@@ -80,4 +82,5 @@ class FeedDownloader {
   QSet<QNetworkReply*> running_;
   QHash<QString, QUrl> fetchedFrom_;
   QString rejectReason_;
+  int lastStatus_ = 0;
 };

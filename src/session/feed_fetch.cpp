@@ -74,9 +74,14 @@ bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QStrin
   if (outcome == DownloadResult::SaveFailed)
     report(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Ошибка обновления: \rне удалось сохранить файл."),
            std::nullopt);
-  else
+  else {
+    // A server that answered is named by its answer: a 404 is no broken connection.
+    const int status = url ? downloader.LastStatus() : 0;
+    const QString answer = status >= 400 ? QStringLiteral(" (HTTP %1)").arg(status) : QString();
     report(ReportLevel::Error, kUpdateTitle,
-           shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером."), std::nullopt);
+           shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером.") + answer,
+           std::nullopt);
+  }
   report(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Не удалось получить удаленный файл."), stWarning);
   // The last good copy is still there to be shown.
   return QFileInfo::exists(FileName);

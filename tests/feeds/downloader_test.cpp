@@ -144,9 +144,10 @@ TEST_F(Downloads, EveryFailedTransferKeepsTheLastGoodCopy) {
       }
       EXPECT_EQ(Get(url, Feed()), hadCopy);
       EXPECT_EQ(ReadBytes(Feed()), hadCopy ? QByteArray("last good copy") : QByteArray("<missing>"));
-      const QString shown = UrlForMessages(url);
+      // Shown as given; a server's answer is named.
+      const QString answer = url.endsWith("/404") ? " (HTTP 404)" : url.endsWith("/500") ? " (HTTP 500)" : "";
       EXPECT_EQ(Reports(),
-                (std::vector<Report>{Info(url, kUpdating), Err(shown, kNoConnect), Err(shown, kNotFetched)}));
+                (std::vector<Report>{Info(url, kUpdating), Err(url, kNoConnect + answer), Err(url, kNotFetched)}));
       EXPECT_EQ(Sounds(), QStringList{"warning.wav"});
       const QStringList expected = hadCopy ? QStringList{"1feed.xml"} : QStringList{};
       EXPECT_EQ(FeedFolder(), expected);
@@ -244,7 +245,7 @@ TEST_F(Downloads, AddressRule) {
   server.Route("/feed.xml", TestResponse::Body("plain"));
   const QString bare = QStringLiteral("127.0.0.1:%1/feed.xml").arg(server.Port());
   EXPECT_TRUE(Get(bare, Feed()));
-  EXPECT_EQ(Reports().back(), Info("http://" + bare, kDone));
+  EXPECT_EQ(Reports().back(), Info(bare, kDone));  // messages name the address as the list holds it
 
   const struct {
     const char* given;
@@ -304,6 +305,19 @@ TEST_F(Downloads, WithoutAConnection) {
   EXPECT_FALSE(Get(url, Feed()));
   EXPECT_FALSE(Get(url, Feed(), false));
   EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST(MessageAddress, AsTheSiteListHoldsItWithoutAPassword) {
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {{"HTTP://Host/A", "HTTP://Host/A"},
+               {"example.org/rss?q=a b", "example.org/rss?q=a b"},
+               {"http://reader:s3cret@Host:81/a@b", "http://reader@Host:81/a@b"},
+               {"reader:s3cret@host/x", "reader@host/x"},
+               {"http://user@host/", "http://user@host/"},
+               {"http://host/path:with@signs", "http://host/path:with@signs"}};
+  for (const auto& c : cases) EXPECT_EQ(UrlForMessages(QString::fromUtf8(c.given)), QString::fromUtf8(c.shown)) << c.given;
 }
 
 TEST_F(Downloads, QuietCallsAndPasswords) {

@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -42,6 +43,18 @@ QString WithoutPassword(const QString& address) {
 }
 
 QString UrlForMessages(const QString& fileURL) { return WithoutPassword(fileURL); }
+
+bool IsLocalNetworkHost(const QString& host) {
+  if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  if (address.isNull()) return false;
+  if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast()) return true;
+  bool ok = false;
+  const quint32 v4 = address.toIPv4Address(&ok);
+  if (!ok) return false;
+  // 10/8, 172.16/12, 192.168/16
+  return (v4 >> 24) == 10 || (v4 >> 20) == ((172u << 4) | 1u) || (v4 >> 16) == ((192u << 8) | 168u);
+}
 
 qint64 FreshnessWindowMs(const QString& timeoutText) {
   bool ok = false;

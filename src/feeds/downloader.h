@@ -45,6 +45,10 @@ QString WithoutPassword(const QString& address);
 // An address as messages show it: as the site list holds it, never with a password.
 QString UrlForMessages(const QString& fileURL);
 
+// This machine or the local network (by address, or "localhost"): reachable whatever the
+// desktop says of the internet connection.
+bool IsLocalNetworkHost(const QString& host);
+
 // Minutes of the update option as milliseconds; a text that is not a number means 30.
 qint64 FreshnessWindowMs(const QString& timeoutText);
 

@@ -8,7 +8,8 @@
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
-}
+
+}  // namespace
 
 bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QString& FileName, bool OutMess) {
   auto report = [&](ReportLevel level, const QString& title, const QString& text, std::optional<TSoundType> sound) {
@@ -32,7 +33,8 @@ bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QStrin
   const QString given = WithoutPassword(fileURL) + u'\r';
   if (OutMess) report(ReportLevel::Info, kUpdateTitle, given + QStringLiteral("Обновление данных с сервера..."), std::nullopt);
 
-  if (context.connection && !context.connection->IsConnected()) {
+  const bool local = url && IsLocalNetworkHost(url->host());
+  if (!local && context.connection && !context.connection->IsConnected()) {
     if (!OutMess) return false;
     const bool result = QFileInfo::exists(FileName);
     report(ReportLevel::Warning, kUpdateTitle, given + QStringLiteral("Нет подключения к Internet."), std::nullopt);

@@ -207,7 +207,8 @@ TEST_F(SiteTabs, AFailedTickReportsTheMissingConnection) {
   Start();
   form->RuvTabSet1->SetTabIndex(2);
   ForgetReports();
-  env.connection.connected = false;
+  // No copy, and the server has none to give.
+  server.Route("/blog/rss", TestResponse::Body("gone", 404));
   QFile::remove(env.Path("xml/2rss"));
   form->Timer1Timer(form->Timer1);
   ASSERT_FALSE(env.tray.balloons.empty());

@@ -292,7 +292,14 @@ TEST_F(Downloads, HttpsAndRedirects) {
 
 TEST_F(Downloads, WithoutAConnection) {
   env.connection.connected = false;
-  const QString url = server.Url("/feed.xml");
+  // A server of this machine answers whatever the desktop says of the internet.
+  server.Route("/feed.xml", TestResponse::Body("local"));
+  EXPECT_TRUE(Get(server.Url("/feed.xml"), Feed()));
+  EXPECT_EQ(ReadBytes(Feed()), QByteArray("local"));
+  EXPECT_EQ(Reports().back(), Info(server.Url("/feed.xml"), kDone));
+
+  // Any other is not tried.
+  const QString url = "http://feeds.example.org/feed.xml";
   WriteBytes(Feed(), "copy");
   SetAge(Feed(), 40 * 60000);
   EXPECT_TRUE(Get(url, Feed()));
@@ -304,7 +311,16 @@ TEST_F(Downloads, WithoutAConnection) {
   QFile::remove(Feed());
   EXPECT_FALSE(Get(url, Feed()));
   EXPECT_FALSE(Get(url, Feed(), false));
-  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_EQ(server.Requests().size(), 1u);  // the local one only
+}
+
+TEST(LocalNetwork, HostsOfThisMachineAndTheLocalNetwork) {
+  for (const char* local : {"localhost", "127.0.0.1", "127.8.9.10", "::1", "10.1.2.3", "172.16.0.1", "172.31.255.255",
+                            "192.168.1.20", "169.254.3.4", "fe80::1", "fd00::5"})
+    EXPECT_TRUE(IsLocalNetworkHost(QString::fromLatin1(local))) << local;
+  for (const char* remote : {"example.org", "8.8.8.8", "172.32.0.1", "172.15.255.255", "192.169.0.1", "2001:db8::1",
+                             "11.0.0.1", ""})
+    EXPECT_FALSE(IsLocalNetworkHost(QString::fromLatin1(remote))) << remote;
 }
 
 TEST(MessageAddress, AsTheSiteListHoldsItWithoutAPassword) {

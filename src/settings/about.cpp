@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #ifndef QUORVANE_VERSION
@@ -87,7 +89,10 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Windo
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ListBox1, 1);
   layout->addLayout(panel);
-  resize(245, 236);
+  // A dialog border: the size is the window's own, and it sits in the middle of the desktop,
+  // wherever the main window is.
+  setFixedSize(245, 236);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
   FormCreate();
 }
 

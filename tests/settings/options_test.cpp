@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -118,4 +121,18 @@ TEST(About, TheWindowListsTheProgramAndCloses) {
   EXPECT_TRUE(alive.isNull());  // it frees itself
   const MemoryStatus memory = ReadMemoryStatus();
   EXPECT_GT(memory.totalBytes, quint64(0));
+}
+
+TEST(About, CentredOnTheDesktopWithAFixedSize) {
+  QWidget mainWindow;
+  mainWindow.setGeometry(20, 30, 300, 200);  // far from the middle
+  mainWindow.show();
+  auto* about = new TFormAbout(&mainWindow);
+  about->show();
+  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+  // Within a window frame of the middle; the main window is hundreds of pixels away.
+  EXPECT_LE((about->geometry().center() - desktop.center()).manhattanLength(), 8);
+  EXPECT_EQ(about->size(), QSize(245, 236));
+  EXPECT_EQ(about->minimumSize(), about->maximumSize());
+  about->close();
 }

@@ -9,7 +9,8 @@
 #include "platform/widget_hooks.h"
 
 void TForm1::EditFilterKeyUp(int, Qt::KeyboardModifiers Shift) {
-  if (Shift != Qt::NoModifier) return;
+  // Keys of the numeric keypad type like any others.
+  if ((Shift & ~Qt::KeypadModifier) != Qt::NoModifier) return;
   const QString text = EditFilter->text();
   ChBFiltered->setEnabled(!text.isEmpty());
   FilterKeyPending = true;

@@ -217,6 +217,18 @@ TEST_F(SiteTabs, AFailedTickReportsTheMissingConnection) {
   EXPECT_EQ(Played("noconnect.wav"), 1);
 }
 
+TEST_F(SiteTabs, KeypadDigitsInTheFilterStartTheDelayedReload) {
+  Start();
+  form->RuvTabSet1->SetTabIndex(2);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, "7");
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::KeypadModifier, "7");
+  QApplication::sendEvent(form->EditFilter, &press);
+  QApplication::sendEvent(form->EditFilter, &release);
+  EXPECT_EQ(form->EditFilter->text(), QStringLiteral("7"));
+  EXPECT_TRUE(form->ChBFiltered->isEnabled());
+  EXPECT_TRUE(form->Timer2->Enabled());
+}
+
 TEST_F(SiteTabs, QuickTypingReloadsOnce) {
   Start();
   form->RuvTabSet1->SetTabIndex(2);

@@ -344,7 +344,8 @@ void TRuvTextResIni::WriteComponents(IniFile& ini, const QString& section, Persi
       switch (*kind) {
         case PropKind::Integer: text = QString::number(value.toLongLong()); break;
         case PropKind::Boolean: text = value.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
-        case PropKind::Float: text = QLocale::system().toString(value.toDouble()); break;
+        // The shortest form that reads back as the same number.
+        case PropKind::Float: text = QLocale::system().toString(value.toDouble(), 'g', QLocale::FloatingPointShortest); break;
         case PropKind::String: text = value.toString(); break;
         default: break;
       }

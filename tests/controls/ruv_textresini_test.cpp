@@ -268,3 +268,15 @@ TEST_F(Persister, AWriteThatFailsKeepsTheFileAndSaysSo) {
   ASSERT_EQ(boxes.errors.size(), 1);
   EXPECT_TRUE(boxes.errors[0].contains("qv.ini")) << boxes.errors[0].toStdString();
 }
+
+TEST_F(Persister, NumbersReadBackExactly) {
+  MemoryComponent gauge(kEdit, "Gauge", &window.form);
+  gauge.Add("Text", PropKind::Float, 0.0);
+  for (double value : {1234567.0, 0.1, 1.0 / 3, 1e-7, -3.25, 123456789012.5, 6.02214076e23}) {
+    gauge.SetProperty("Text", value);
+    ASSERT_TRUE(Write());
+    gauge.SetProperty("Text", 0.0);
+    ASSERT_TRUE(Read());
+    EXPECT_EQ(gauge.GetProperty("Text").toDouble(), value) << Stored().toStdString();
+  }
+}

@@ -511,6 +511,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {
+  // A move or resize that had not come to rest yet is the window's last place.
+  if (windowStill_->isActive()) {
+    windowStill_->stop();
+    RefreshStateLabels();
+  }
   AppStart = true;
   RuvTextResIni1.ActionText = atWrite;
   RuvTextResIni1.Execute();
@@ -638,12 +643,16 @@ void TForm1::Panel4Resize() {
   RuvXPSpeedButton1->move(0, (Panel1->height() - RuvXPSpeedButton1->height()) / 2);
 }
 
-void TForm1::SaveWindowState() {
+void TForm1::RefreshStateLabels() {
   lft->setText(QString::number(y()));
   lfl->setText(QString::number(x()));
   lfw->setText(QString::number(width()));
   lfh->setText(QString::number(height()));
   lwqvv->setText(RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("0") : QStringLiteral("-1"));
+}
+
+void TForm1::SaveWindowState() {
+  RefreshStateLabels();
   RuvTextResIni1.ActionText = atWrite;
   RuvTextResIni1.Execute();
 }

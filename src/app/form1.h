@@ -142,6 +142,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void Panel1Resize();
   void Panel4Resize();
   void SaveWindowState();
+  // The place, size and side panel of the window into the labels the state file keeps.
+  void RefreshStateLabels();
   void TimerRestart(AppTimer* Sender, bool ExecuteBeforeOnTimer);
 
   // Reports: where the status line, the balloon and the sound meet.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QWindow>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -102,6 +104,15 @@ TEST_F(Restart, SavingTheWindowStateWritesTheStateFile) {
   QFile::remove(env.Path("qv.ini"));
   form->SaveWindowState();
   EXPECT_TRUE(QFile::exists(env.Path("qv.ini")));
+}
+
+TEST_F(Restart, AMoveJustBeforeClosingIsKept) {
+  Start();
+  form->windowHandle()->setGeometry(QRect(100, 160, 680, 330));  // as the desktop moves it
+  QCoreApplication::processEvents();
+  form->close();  // well within the half second a move needs to come to rest
+  Restarted();
+  EXPECT_EQ(form->geometry(), QRect(100, 160, 680, 330));
 }
 
 TEST_F(Restart, FiltersComeBackExactlyAsTyped) {

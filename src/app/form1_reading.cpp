@@ -54,6 +54,9 @@ void TForm1::ClearData() {
   ItemCount = 0;
   CBFastTransition->clear();
   CBFastTransition->setEnabled(false);
+  // Nothing shown, nothing to step to.
+  Button1->setEnabled(false);
+  Button2->setEnabled(false);
 }
 
 void TForm1::LoadXmlFileGetTitle() {

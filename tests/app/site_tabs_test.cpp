@@ -217,6 +217,23 @@ TEST_F(SiteTabs, AFailedTickReportsTheMissingConnection) {
   EXPECT_EQ(Played("noconnect.wav"), 1);
 }
 
+TEST_F(SiteTabs, AFeedThatCannotBeShownLeavesAnEmptyView) {
+  Start();
+  form->RuvTabSet1->SetTabIndex(1);
+  ASSERT_EQ(Title(), QStringLiteral("a"));
+  ASSERT_TRUE(form->Button1->isEnabled());
+  server.Route("/blog/rss", TestResponse::Body("gone", 404));
+  QFile::remove(env.Path("xml/2rss"));
+  form->RuvTabSet1->SetTabIndex(2);
+  EXPECT_EQ(Title(), QString());
+  EXPECT_EQ(form->ItemView->Description(), QString());
+  EXPECT_FALSE(form->Button1->isEnabled());
+  EXPECT_FALSE(form->Button2->isEnabled());
+  EXPECT_FALSE(form->Button3->isEnabled());
+  EXPECT_FALSE(form->CBFastTransition->isEnabled());
+  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
+}
+
 TEST_F(SiteTabs, KeypadDigitsInTheFilterStartTheDelayedReload) {
   Start();
   form->RuvTabSet1->SetTabIndex(2);

@@ -22,7 +22,11 @@ const QString kArchiveTitleText = QStringLiteral("Архив");
 QString TForm1::ArchiveFileName() const { return FeedFileName(ProgramFolder(), 0, kArchiveFeedUrl); }
 
 void TForm1::Button3Click() {
-  if (destroying_ || Loading()) return;
+  if (destroying_) return;
+  if (Loading()) {
+    Session.loads.Ask(LoadCommand::Archive);
+    return;
+  }
   LoadScope scope(*this);
   try {
     if (RuvTabSet1->TabIndex() == 0)

@@ -46,6 +46,9 @@ void TForm1::RunPendingLoad(LoadCommand command) {
     case LoadCommand::Tick:
       Timer1Timer(Timer1);
       break;
+    case LoadCommand::Archive:
+      Button3Click();
+      break;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
 #include "settings/form_setting.h"
+#include "support/files.h"
 #include "support/program_fixture.h"
 #include "support/http_test_server.h"
 #include "support/wait.h"
@@ -167,6 +168,22 @@ TEST_F(SiteTabs, TheTrayMenuMirrorsBothMenus) {
   EXPECT_EQ(form->N9->text(), QStringLiteral("Показать"));
   form->ClearMenus();
   EXPECT_TRUE(form->N5->actions().isEmpty());
+}
+
+TEST_F(SiteTabs, AnArchiveCommandDuringAnUpdateRunsWhenItEnds) {
+  Start();
+  form->RuvTabSet1->SetTabIndex(1);
+  ASSERT_EQ(Title(), QStringLiteral("a"));
+  MakeStale("1main.xml");
+  bool pressedDuringLoad = false;
+  QTimer::singleShot(0, form, [&] {
+    pressedDuringLoad = form->Session.loads.Busy();
+    form->Button3->click();
+  });
+  form->Timer1Timer(form->Timer1);  // the press comes while the feed downloads
+  EXPECT_TRUE(pressedDuringLoad);
+  EXPECT_TRUE(ReadBytes(env.Path("xml/0qv_arhive.xml")).contains("<link>http://t/a</link>"));
+  EXPECT_EQ(env.tray.balloons.back().text, QStringLiteral("Элемент добавлен в архив."));
 }
 
 TEST_F(SiteTabs, TheShownItemIsKeptByItsLink) {

@@ -239,6 +239,7 @@ TEST(LoadQueue, WaitingCommandsRunOnceTheOutermostLoadEnds) {
       {{LoadCommand::Tick, LoadCommand::Category}, LoadCommand::Category},
       {{LoadCommand::Category, LoadCommand::Tick}, LoadCommand::Category},
       {{LoadCommand::Tick, LoadCommand::TabChange, LoadCommand::Category}, LoadCommand::TabChange},
+      {{LoadCommand::Archive, LoadCommand::Archive}, LoadCommand::Archive},
   };
   for (const auto& c : cases) {
     LoadQueue queue;
@@ -251,4 +252,12 @@ TEST(LoadQueue, WaitingCommandsRunOnceTheOutermostLoadEnds) {
     EXPECT_FALSE(queue.Busy());
     EXPECT_EQ(queue.End(), std::nullopt);  // run once
   }
+  // After the archive command, what waited with it runs when its own load ends.
+  LoadQueue queue;
+  queue.Begin();
+  queue.Ask(LoadCommand::Tick);
+  queue.Ask(LoadCommand::Archive);
+  EXPECT_EQ(queue.End(), LoadCommand::Archive);
+  queue.Begin();
+  EXPECT_EQ(queue.End(), LoadCommand::Tick);
 }

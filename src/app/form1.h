@@ -13,7 +13,7 @@
 #include "controls/ruv_tabset.h"
 #include "controls/ruv_textresini.h"
 #include "controls/widget_components.h"
-#include "reading/feed_document.h"
+#include "reading/feed_index.h"
 #include "session/feed_session.h"
 #include "platform/services.h"
 #include "platform/tray_icon.h"

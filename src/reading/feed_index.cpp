@@ -5,9 +5,11 @@
 #include <libxml/xmlreader.h>
 #include <limits>
 
-#include "reading/feed_document.h"
 
 namespace {
+
+// No network, no DTD, no entity substitution; errors are collected, not printed.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
@@ -191,10 +193,16 @@ FeedIndex FeedIndex::Read(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw FeedDocumentError(file.errorString());
   if (file.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
+  // Read by the parser in pieces: only the texts stay in memory.
+  return Parse(xmlReaderForFd(file.handle(), nullptr, nullptr, kParseOptions));
+}
 
-  // No network, no DTD, no entity substitution; errors are collected, not printed.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlTextReaderPtr reader = xmlReaderForFd(file.handle(), nullptr, nullptr, options);
+FeedIndex FeedIndex::FromBytes(const QByteArray& bytes) {
+  if (bytes.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
+  return Parse(xmlReaderForMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kParseOptions));
+}
+
+FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader) {
   if (!reader) throw FeedDocumentError(QStringLiteral("недостаточно памяти"));
   ErrorSink errors;
   xmlTextReaderSetStructuredErrorHandler(reader, CollectError, &errors);
@@ -217,4 +225,13 @@ FeedIndex FeedIndex::Read(const QString& fileName) {
   index.texts_.squeeze();
   index.items_.shrink_to_fit();
   return index;
+}
+
+std::optional<QString> FeedFileProblem(const QString& fileName) {
+  try {
+    if (!FeedIndex::Read(fileName).HasChannel()) return QStringLiteral("документ не является лентой RSS");
+  } catch (const FeedDocumentError& error) {
+    return error.Message();
+  }
+  return std::nullopt;
 }

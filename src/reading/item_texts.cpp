@@ -1,6 +1,5 @@
 #include "reading/item_texts.h"
 
-#include "reading/feed_document.h"
 #include "reading/feed_index.h"
 #include "reading/text_cleanup.h"
 
@@ -20,25 +19,7 @@ ItemTexts Clean(Raw raw) {
   return texts;
 }
 
-const char* ElementName(ItemField field) {
-  switch (field) {
-    case ItemField::Title: return "title";
-    case ItemField::Link: return "link";
-    case ItemField::Description: return "description";
-    case ItemField::PubDate: return "pubDate";
-    case ItemField::DcDate: return "dc:date";
-    case ItemField::Category: return "category";
-    case ItemField::Comments: return "comments";
-    case ItemField::Count: break;
-  }
-  return "";
-}
-
 }  // namespace
-
-ItemTexts ReadItemTexts(const FeedNode& item) {
-  return Clean([&](ItemField field) { return item.ChildElement(ElementName(field)).Text(); });
-}
 
 ItemTexts ReadItemTexts(const FeedIndex& feed, int item) {
   return Clean([&](ItemField field) { return feed.Field(item, field); });

@@ -4,7 +4,6 @@
 #include <QString>
 
 class FeedIndex;
-class FeedNode;
 
 struct ItemTexts {
   QString title;
@@ -15,5 +14,4 @@ struct ItemTexts {
   QString comments;
 };
 
-ItemTexts ReadItemTexts(const FeedNode& item);
 ItemTexts ReadItemTexts(const FeedIndex& feed, int item);

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <limits>
 
-#include "reading/feed_document.h"
+#include "reading/feed_index.h"
 #include "session/feed_session.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "reading/feed_document.h"
 #include "reading/feed_index.h"
 #include "reading/item_texts.h"
 #include "session/load_queue.h"

@@ -11,7 +11,7 @@
 #include "archive/archive.h"
 #include "archive/archive_templates.h"
 #include "platform/local_files.h"
-#include "reading/feed_document.h"
+#include "reading/feed_index.h"
 #include "reading/item_texts.h"
 #include "reading/text_cleanup.h"
 #include "platform/ansi_text.h"
@@ -244,12 +244,9 @@ std::optional<ArchivedItem> FirstItemAsShown(const QString& archiveText, QString
     *problem = *p;
     return std::nullopt;
   }
-  FeedDocument document;
-  document.SetFileName(file);
-  document.Activate();
-  const FeedNode item = document.Root().ChildElement("channel").ChildElement("item");
-  if (item.IsNull()) return std::nullopt;
-  const ItemTexts t = ReadItemTexts(item);
+  const FeedIndex feed = FeedIndex::Read(file);
+  if (feed.ItemCount() < 1) return std::nullopt;
+  const ItemTexts t = ReadItemTexts(feed, 0);
   return ArchivedItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
 }
 

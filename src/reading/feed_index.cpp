@@ -31,10 +31,13 @@ constexpr std::array<FieldName, int(ItemField::Count)> kFieldNames = {{
 // An element named `local` with exactly `prefix` (none when null).
 bool Named(xmlTextReaderPtr reader, const char* prefix, const char* local) {
   const xmlChar* name = xmlTextReaderConstLocalName(reader);
-  if (!name || std::strcmp(Str(name), local) != 0) return false;
   const xmlChar* p = xmlTextReaderConstPrefix(reader);
-  if (!prefix) return p == nullptr;
-  return p && std::strcmp(Str(p), prefix) == 0;
+  if (!name) return false;
+  if (std::strcmp(Str(name), local) == 0) return prefix ? p && std::strcmp(Str(p), prefix) == 0 : p == nullptr;
+  // A prefix the feed never declares stays part of the name as written: "dc:date".
+  if (!prefix || p) return false;
+  const size_t n = std::strlen(prefix);
+  return std::strncmp(Str(name), prefix, n) == 0 && Str(name)[n] == ':' && std::strcmp(Str(name) + n + 1, local) == 0;
 }
 
 struct ErrorSink {
@@ -159,25 +162,58 @@ class FeedIndexBuilder {
         continue;
       }
       seen[field] = true;
-      ok = ReadText(fields[field]);
+      ok = ReadText(fields[field], /*itemText=*/true);
     }
     return ok;
   }
 
   // On an element's start tag: its text and character data, in document order, to `span`;
   // returns with the reader past the element's end.
-  int ReadText(FeedIndex::Span& span) {
+  // On an element's start tag: its text and character data, in document order, to `span`;
+  // returns with the reader past the element's end. White space between elements reads as
+  // one blank (never at either end); in an item's texts a <br/> element stays a line break
+  // for the clean-up, as its escaped form does.
+  int ReadText(FeedIndex::Span& span, bool itemText = false) {
     span.begin = std::uint32_t(index_.texts_.size());
     if (xmlTextReaderIsEmptyElement(reader_)) {
       span.length = 0;
       return Read();
     }
     const int depth = xmlTextReaderDepth(reader_);
+    bool blankWaiting = false, blankAtTag = false, lastWasTag = false;
+    auto append = [&](const char* text, bool isTag) {
+      if (blankWaiting && (blankAtTag || isTag) && index_.texts_.size() > qsizetype(span.begin)) index_.texts_.append(' ');
+      blankWaiting = false;
+      if (text) index_.texts_.append(text);
+    };
     int ok = Read();
     while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
       const int type = xmlTextReaderNodeType(reader_);
-      if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA) {
-        if (const xmlChar* value = xmlTextReaderConstValue(reader_)) index_.texts_.append(Str(value));
+      switch (type) {
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+          append(Str(xmlTextReaderConstValue(reader_)), false);
+          lastWasTag = false;
+          break;
+        case XML_READER_TYPE_WHITESPACE:
+        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+          blankWaiting = true;
+          blankAtTag = lastWasTag;
+          break;
+        case XML_READER_TYPE_ELEMENT:
+          append(itemText && IsBreakTag() ? "<br/>" : nullptr, true);
+          lastWasTag = true;
+          break;
+        case XML_READER_TYPE_END_ELEMENT:
+          lastWasTag = true;
+          break;
+        case XML_READER_TYPE_ENTITY_REFERENCE:
+          // A reference the document never declares: part of the text would be missing.
+          undeclaredEntity = QString::fromUtf8(Str(xmlTextReaderConstName(reader_)));
+          undeclaredLine = xmlTextReaderGetParserLineNumber(reader_);
+          return -1;
+        default:
+          break;
       }
       ok = Read();
     }
@@ -185,6 +221,16 @@ class FeedIndexBuilder {
     return ok;
   }
 
+  bool IsBreakTag() const {
+    const xmlChar* name = xmlTextReaderConstLocalName(reader_);
+    return name && QByteArrayView(Str(name)).compare("br", Qt::CaseInsensitive) == 0;
+  }
+
+ public:
+  QString undeclaredEntity;
+  int undeclaredLine = 0;
+
+ private:
   xmlTextReaderPtr reader_;
   FeedIndex& index_;
 };
@@ -212,6 +258,11 @@ FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader) {
   const bool completed = builder.Run();
   const bool declaresEntities = builder.declaresEntities, hasRoot = builder.hasRoot;
   xmlFreeTextReader(reader);
+  if (!builder.undeclaredEntity.isEmpty()) {
+    throw FeedParseError(QStringLiteral("Строка %1: Entity '%2' not defined")
+                             .arg(builder.undeclaredLine)
+                             .arg(builder.undeclaredEntity));
+  }
   if (!completed || errors.fatal) {
     QString message = errors.message.isEmpty() ? QStringLiteral("документ не является XML") : errors.message;
     if (errors.line > 0) message = QStringLiteral("Строка %1: %2").arg(errors.line).arg(message);

@@ -261,3 +261,47 @@ TEST(LoadQueue, WaitingCommandsRunOnceTheOutermostLoadEnds) {
   queue.Begin();
   EXPECT_EQ(queue.End(), LoadCommand::Tick);
 }
+
+TEST_F(Session, ItemTextsAsTheFeedWritesThem) {
+  const struct {
+    const char* what;
+    QByteArray item;
+    ItemField field;
+    QString shown;
+  } cases[] = {
+      {"white space between elements", "<description><p>One</p>\n<p>Two</p> <b>bold</b></description>",
+       ItemField::Description, "One Two bold"},
+      {"white space alone", "<category>  \n </category>", ItemField::Category, ""},
+      {"a break element", "<title>line one<br/>line two</title>", ItemField::Title, "line one\r\nline two"},
+      {"an escaped break", "<title>line one&lt;br/&gt;line two</title>", ItemField::Title, "line one\r\nline two"},
+      {"an undeclared prefix", "<dc:date>2026-12-12</dc:date>", ItemField::PubDate, "2026-12-12"},
+      {"a declared prefix", "<dc:date xmlns:dc=\"http://purl.org/dc/elements/1.1/\">2026-12-13</dc:date>",
+       ItemField::PubDate, "2026-12-13"},
+      {"another prefix's date", "<x:date xmlns:x=\"urn:x\">no</x:date>", ItemField::PubDate, ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteBytes(Path("f.xml"), "<rss><channel><title>T</title><item>" + c.item + "</item></channel></rss>"));
+    FeedSession s;
+    s.SetFile(Path("f.xml"));
+    const ItemResult result = s.ShowItem(0);
+    ASSERT_TRUE(result.item) << c.what;
+    const QString& text = c.field == ItemField::Description ? result.item->description
+                          : c.field == ItemField::Title    ? result.item->title
+                          : c.field == ItemField::Category ? result.item->category
+                                                           : result.item->pubDate;
+    EXPECT_EQ(text, c.shown) << c.what;
+  }
+}
+
+TEST_F(Session, AnEntityTheFeedNeverDeclaresIsAParseError) {
+  ASSERT_TRUE(WriteBytes(Path("f.xml"),
+                         "<?xml version=\"1.0\"?>\n<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
+                         "\"http://my.netscape.com/publish/formats/rss-0.91.dtd\">\n<rss version=\"0.91\"><channel>"
+                         "<title>T</title><item><title>Caf&eacute;</title><link>http://x/</link></item></channel></rss>"));
+  session.SetFile(Path("f.xml"));
+  const HeaderResult header = session.ReadHeader();
+  EXPECT_TRUE(header.parseFailed);
+  ASSERT_EQ(header.reports.size(), 1u);
+  EXPECT_EQ(header.reports[0].text, HeaderParseFailure("Строка 3: Entity 'eacute' not defined"));
+  EXPECT_FALSE(session.ShowItem(0).item);
+}

@@ -16,9 +16,10 @@ TRSSViewItem::TRSSViewItem(UrlOpener* opener, QWidget* parent)
   setFrameShape(QFrame::NoFrame);
   FViRSSTitle->setObjectName(QStringLiteral("ViRSSTitle"));
   FViRSSTitle->SetURLFontColor(Qt::blue);
+  // Date and category in the desktop's grey for secondary text, solid so it reads on white.
   for (CaptionLabel* label : {static_cast<CaptionLabel*>(FViRSSPubDate), FViRSSCategory}) {
     QPalette grey = label->palette();
-    grey.setColor(QPalette::WindowText, grey.color(QPalette::PlaceholderText));
+    grey.setColor(QPalette::WindowText, kGreyText);
     label->setPalette(grey);
   }
   FViRSSPubDate->setObjectName(QStringLiteral("ViRSSPubDate"));

@@ -2,12 +2,16 @@
 // One feed item: title link, date, category and comments link stacked at the top, the
 // description filling the rest.
 
+#include <QColor>
 #include <QFrame>
 
 class CaptionLabel;
 class QPlainTextEdit;
 class TURLLabel;
 class UrlOpener;
+
+// The grey of secondary texts (the date and the category).
+inline const QColor kGreyText(0x6D, 0x6D, 0x6D);
 
 class TRSSViewItem : public QFrame {
  public:

@@ -15,6 +15,9 @@ QString Displayed(const QString& caption) {
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
+  // The caption's colour is its own, also on the item area's white (Base) background, where
+  // a label would otherwise take the background's text colour.
+  setForegroundRole(QPalette::WindowText);
   setWordWrap(true);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <algorithm>
 #include <QEnterEvent>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -76,4 +78,52 @@ TEST(RSSViewItem, StacksItsLinesAndHidesEmptyOnes) {
   EXPECT_EQ(view->ViRSSComments()->y(), view->ViRSSPubDate()->geometry().bottom() + 1);
   EXPECT_EQ(view->Description(), QStringLiteral("one\r\ntwo"));
   EXPECT_EQ(view->ViRSSDescription()->toPlainText(), QStringLiteral("one\ntwo"));
+}
+
+namespace {
+
+// The colours a widget's painted pixels use, the background left out.
+std::vector<QColor> InkOf(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  const QColor background = image.pixelColor(image.width() - 1, image.height() - 1);
+  std::vector<QColor> ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != background) ink.push_back(image.pixelColor(x, y));
+  return ink;
+}
+
+// Whether the darkest painted pixel (the glyphs' core) is near the colour.
+bool InkedIn(QWidget* widget, const QColor& colour, int tolerance = 40) {
+  const std::vector<QColor> ink = InkOf(widget);
+  if (ink.empty()) return false;
+  const auto darkest = *std::min_element(ink.begin(), ink.end(), [](const QColor& a, const QColor& b) {
+    return a.lightness() < b.lightness();
+  });
+  return std::abs(darkest.red() - colour.red()) <= tolerance && std::abs(darkest.green() - colour.green()) <= tolerance &&
+         std::abs(darkest.blue() - colour.blue()) <= tolerance;
+}
+
+}  // namespace
+
+TEST(RSSViewItem, TextsArePaintedInTheirColoursOnTheWhiteItemArea) {
+  FakeUrls urls;
+  QWidget area;  // as the main window's item area: a Base background
+  area.setBackgroundRole(QPalette::Base);
+  area.setAutoFillBackground(true);
+  area.resize(400, 300);
+  TRSSViewItem view(&urls, &area);
+  view.resize(400, 300);
+  view.ViRSSTitle()->SetCaption("Заголовок новости");
+  view.ViRSSTitle()->SetURL("http://news.example/1");
+  view.ViRSSPubDate()->SetCaption("Sat, 12 Dec 2026");
+  view.ViRSSCategory()->SetCaption("Наука");
+  view.ViRSSComments()->SetCaption("Комментарии");
+  view.ViRSSComments()->SetURL("http://news.example/c");
+  area.show();
+  EXPECT_TRUE(InkedIn(view.ViRSSTitle(), QColor(0, 0, 255)));
+  EXPECT_TRUE(InkedIn(view.ViRSSComments(), QColor(0, 128, 192)));
+  for (QWidget* grey : {static_cast<QWidget*>(view.ViRSSPubDate()), static_cast<QWidget*>(view.ViRSSCategory())}) {
+    EXPECT_TRUE(InkedIn(grey, QColor(0x6D, 0x6D, 0x6D), 20)) << grey->objectName().toStdString();
+  }
 }

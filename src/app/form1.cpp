@@ -98,6 +98,9 @@ TForm1::~TForm1() {
   // Taking the controls down (hiding the jump list, stopping timers) must not call into a
   // window that is half gone: every way back into it is cut while it is still whole.
   static_cast<CloseUpComboBox*>(CBFastTransition)->OnCloseUp = nullptr;
+  for (TURLLabel* link : {ChannelTitleLabel, ItemView ? ItemView->ViRSSTitle() : nullptr,
+                          ItemView ? ItemView->ViRSSComments() : nullptr})
+    if (link) link->OnRefused = nullptr;
   RuvTabSet1->OnChanged = nullptr;
   RuvTabSet1->OnCanResize = nullptr;
   RuvTabSet1->OnDrawTitle = nullptr;
@@ -416,6 +419,8 @@ void TForm1::FormCreate() {
   itemTitle.setPointSize(RoundHalfEven(ScrollBox2->font().pointSize() * 1.2));
   ItemView->ViRSSTitle()->setFont(itemTitle);
   itemArea->layout()->addWidget(ItemView);
+  for (TURLLabel* link : {ChannelTitleLabel, ItemView->ViRSSTitle(), ItemView->ViRSSComments()})
+    link->OnRefused = [this](const QString& why) { Report(ReportLevel::StatusOnly, QStringLiteral("Документ"), why, std::nullopt); };
 
   TrayIcon1.SetVisible(true);
 

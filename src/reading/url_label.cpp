@@ -1,5 +1,7 @@
 #include "reading/url_label.h"
 
+#include "platform/url_policy.h"
+
 #include <QMouseEvent>
 
 #include "platform/services.h"
@@ -77,6 +79,10 @@ void TURLLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
   if (OnClick) OnClick();
-  // Only a well-formed web address is handed to the browser.
-  if (!FURL.isEmpty() && opener_) opener_->Open(FURL);
+  // Only a web address is handed to the browser; a refused one is said why.
+  if (FURL.isEmpty() || !opener_) return;
+  if (!opener_->Open(FURL) && OnRefused) {
+    const QString refusal = UrlRefusal(FURL);
+    OnRefused(refusal.isEmpty() ? QStringLiteral("Ссылка не открыта: браузер не запущен.") : refusal);
+  }
 }

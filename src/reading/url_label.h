@@ -31,6 +31,8 @@ class TURLLabel : public CaptionLabel {
   void SetURLFontColor(const QColor& color);
 
   std::function<void()> OnClick;
+  // Told, with the reason, when a click finds a link that is not opened.
+  std::function<void(const QString& why)> OnRefused;
   // The colour the caption is drawn in now.
   QColor ShownColour() const;
 

@@ -17,25 +17,35 @@
 #include "platform/url_policy.h"
 #include "platform/wav_info.h"
 
-TEST(UrlPolicy, OnlyWellFormedWebAddressesAreOpened) {
+TEST(UrlPolicy, OnlyWebAddressesAreOpened) {
   const struct {
     const char* url;
-    bool open;
+    const char* opened;  // as handed to the browser; null when refused
   } cases[] = {
-      {"http://example.org/", true},
-      {"https://example.org/feed?x=1&y=2", true},
-      {"HTTPS://Example.org", true},
-      {"  http://example.org/  ", true},
-      {"", false},
-      {"example.org", false},
-      {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},
-      {"ftp://example.org/", false},
-      {"http://", false},
-      {"http://exa mple.org/", false},
-      {"/usr/bin/xterm", false},
+      {"http://example.org/", "http://example.org/"},
+      {"https://example.org/feed?x=1&y=2", "https://example.org/feed?x=1&y=2"},
+      {"HTTPS://Example.org", "https://example.org"},
+      {"  http://example.org/  ", "http://example.org/"},
+      {"example.org", "http://example.org"},
+      {"www.example.org/x", "http://www.example.org/x"},
+      {"localhost:8080/a", "http://localhost:8080/a"},
+      {"http://example.org/a b|c{d}", "http://example.org/a%20b%7Cc%7Bd%7D"},
+      {"", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"ftp://example.org/", nullptr},
+      {"mailto:a@example.org", nullptr},
+      {"http://", nullptr},
+      {"http://exa mple.org/", nullptr},
+      {"/usr/bin/xterm", nullptr},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsOpenableUrl(QString::fromUtf8(c.url)), c.open) << c.url;
+  for (const auto& c : cases) {
+    QUrl parsed;
+    EXPECT_EQ(IsOpenableUrl(QString::fromUtf8(c.url), &parsed), c.opened != nullptr) << c.url;
+    if (c.opened) EXPECT_EQ(parsed.toString(QUrl::FullyEncoded), QString::fromUtf8(c.opened)) << c.url;
+    EXPECT_EQ(UrlRefusal(QString::fromUtf8(c.url)).isEmpty(), c.opened != nullptr) << c.url;
+  }
+  EXPECT_EQ(UrlRefusal("file:///etc/passwd"), QStringLiteral("Ссылка не открыта: открываются только адреса http и https."));
 }
 
 TEST(QtUrlOpener, RefusesWhatTheRuleRefuses) {

@@ -127,3 +127,21 @@ TEST(RSSViewItem, TextsArePaintedInTheirColoursOnTheWhiteItemArea) {
     EXPECT_TRUE(InkedIn(grey, QColor(0x6D, 0x6D, 0x6D), 20)) << grey->objectName().toStdString();
   }
 }
+
+TEST(URLLabel, ALinkThatIsNotOpenedSaysWhy) {
+  FakeUrls urls;
+  TURLLabel label(&urls);
+  label.SetCaption("Ссылка");
+  label.resize(200, 20);
+  label.show();
+  QStringList said;
+  label.OnRefused = [&](const QString& why) { said << why; };
+  label.SetURL("javascript:alert(1)");
+  QTest::mouseClick(&label, Qt::LeftButton);
+  EXPECT_TRUE(urls.opened.isEmpty());
+  EXPECT_EQ(said, QStringList{"Ссылка не открыта: открываются только адреса http и https."});
+  label.SetURL("www.example.org/a b");
+  QTest::mouseClick(&label, Qt::LeftButton);
+  EXPECT_EQ(urls.opened, QStringList{"http://www.example.org/a%20b"});
+  EXPECT_EQ(said.size(), 1);
+}

@@ -8,8 +8,9 @@
 
 bool FakeUrls::Open(const QString& url) {
   asked << url;
-  if (!IsOpenableUrl(url)) return false;
-  opened << url;
+  QUrl parsed;
+  if (!IsOpenableUrl(url, &parsed)) return false;
+  opened << parsed.toString(QUrl::FullyEncoded);
   return true;
 }
 

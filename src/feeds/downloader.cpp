@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "platform/ini_file.h"
+#include "platform/local_files.h"
 #include "platform/safe_file.h"
 
 std::optional<QUrl> FetchableUrl(const QString& fileURL) {
@@ -80,9 +82,34 @@ void FeedDownloader::Cancel() {
   for (QNetworkReply* reply : replies) reply->abort();
 }
 
+namespace {
+const QString kSourcesSection = QStringLiteral("sources");
+
+QString SourcesFile(const QString& feedFile) {
+  return QFileInfo(feedFile).absolutePath() + u'/' + kFeedSourcesFile;
+}
+}  // namespace
+
 bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const {
-  const auto it = fetchedFrom_.constFind(fileName);
-  return it != fetchedFrom_.cend() && *it != url;
+  auto it = fetchedFrom_.constFind(fileName);
+  if (it == fetchedFrom_.cend()) {
+    // Copies of earlier runs: the index beside the feed files names where each came from.
+    const QString stored = IniFile(SourcesFile(fileName)).ReadString(kSourcesSection, QFileInfo(fileName).fileName());
+    if (stored.isEmpty()) return false;
+    it = fetchedFrom_.insert(fileName, QUrl(stored));
+  }
+  return *it != url;
+}
+
+void FeedDownloader::RememberSource(const QString& fileName, const QUrl& url) {
+  fetchedFrom_.insert(fileName, url);
+  try {
+    IniFile index(SourcesFile(fileName));
+    index.WriteString(kSourcesSection, QFileInfo(fileName).fileName(), url.toString(QUrl::FullyEncoded));
+    index.Save();
+  } catch (const LocalFileError&) {
+    // The copy itself is saved; without the index it only counts as fresh for a shorter while.
+  }
 }
 
 DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName, const BodyCheck& check) {
@@ -173,6 +200,6 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
     }
   }
   if (!file.Commit()) return DownloadResult::SaveFailed;
-  fetchedFrom_.insert(fileName, url);
+  RememberSource(fileName, url);
   return DownloadResult::Saved;
 }

@@ -13,6 +13,9 @@ class QNetworkReply;
 #include <functional>
 #include <optional>
 
+// The index beside the feed files: which address each copy came from.
+inline const QString kFeedSourcesFile = QStringLiteral("qv_sources.ini");
+
 // Limits of one transfer, in one place so tests can lower them.
 struct DownloadLimits {
   static constexpr int kStallTimeoutMs = 60000;
@@ -76,15 +79,18 @@ class FeedDownloader {
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
   // Ends every running transfer; each counts as failed.
   void Cancel();
-  // Whether this run last saved fileName from another address: two feeds whose addresses
-  // end alike share one file, and the other's copy is not this one's.
+  // Whether fileName was last saved from another address: two feeds whose addresses end
+  // alike share one file, and the other's copy is not this one's. Known across runs from
+  // the index beside the feed files.
   bool FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const;
 
  private:
   QNetworkAccessManager network_;
   QSet<QString> busy_;
   QSet<QNetworkReply*> running_;
-  QHash<QString, QUrl> fetchedFrom_;
+  void RememberSource(const QString& fileName, const QUrl& url);
+
+  mutable QHash<QString, QUrl> fetchedFrom_;
   QString rejectReason_;
   int lastStatus_ = 0;
 };

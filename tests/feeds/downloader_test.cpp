@@ -65,11 +65,13 @@ class Downloads : public ProgramTest {
     for (const auto& p : env.sound.played) out << QFileInfo(p.file).fileName();
     return out;
   }
-  // What the downloads left in the feed folder, beside the placeholder and the archive.
+  // What the downloads left in the feed folder, beside the placeholder, the archive and the
+  // index of where each copy came from.
   QStringList FeedFolder() const {
     QStringList files = QDir(env.Path("xml")).entryList(QDir::Files);
     files.removeAll("null.txt");
     files.removeAll("0qv_arhive.xml");
+    files.removeAll("qv_sources.ini");
     return files;
   }
 
@@ -239,6 +241,17 @@ TEST_F(Downloads, FeedsSharingAFileDoNotShareFreshness) {
   EXPECT_TRUE(Get(server.Url("/a/rss"), file));
   EXPECT_EQ(ReadBytes(file), QByteArray("A"));
   EXPECT_EQ(server.Requests().size(), 3u);
+
+  // After a restart, the copy (from A, still fresh) is not B's.
+  program.reset();
+  Start();
+  ForgetReports();
+  EXPECT_TRUE(Get(server.Url("/a/rss"), file));  // fresh, and A's own
+  EXPECT_EQ(server.Requests().size(), 3u);
+  EXPECT_TRUE(Get(server.Url("/b/rss"), file));
+  EXPECT_EQ(ReadBytes(file), QByteArray("B"));
+  EXPECT_EQ(server.Requests().size(), 4u);
+  EXPECT_TRUE(ReadBytes(env.Path("xml/qv_sources.ini")).contains("1rss=" + server.Url("/b/rss").toUtf8()));
 }
 
 TEST_F(Downloads, AddressRule) {

@@ -34,6 +34,7 @@ TRuvTabPage* TRuvCustomTabControl::InsertPage(int i, const QString& caption) {
   PageArea()->layout()->addWidget(page);
   FPagesList.insert(i, page);
   TabsList().Insert(i, caption);
+  ShowOnlyActivePage();
   return page;
 }
 
@@ -42,6 +43,7 @@ void TRuvCustomTabControl::DeletePage(int i) {
   TRuvTabPage* page = FPagesList.takeAt(i);
   delete page;
   TabsList().Delete(i);
+  ShowOnlyActivePage();
   update();
 }
 
@@ -49,6 +51,15 @@ void TRuvCustomTabControl::MovePage(int cur, int next) {
   if (cur == next || cur < 0 || next < 0 || cur >= PagesCount() || next >= PagesCount()) return;
   FPagesList.swapItemsAt(cur, next);
   TabsList().Exchange(cur, next);
+  ShowOnlyActivePage();
+}
+
+void TRuvCustomTabControl::ShowOnlyActivePage() {
+  // The page on view is always the chosen one, whatever the page operation did to the order.
+  TRuvTabPage* active = PageAt(TabIndex());
+  for (TRuvTabPage* page : FPagesList)
+    if (page != active) page->hide();
+  ShowActivePage();
 }
 
 void TRuvCustomTabControl::ClearPages() {

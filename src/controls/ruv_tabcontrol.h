@@ -42,6 +42,8 @@ class TRuvCustomTabControl : public TRuvCustomTabSet {
   // The tabs anew from the pages; the first page is chosen when none was.
   void TabsList_Assign_PagesList();
   void ShowActivePage();
+  // Hides every page but the chosen one, and shows that.
+  void ShowOnlyActivePage();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <functional>
 
 #include "controls/ruv_tabcontrol.h"
 
@@ -82,4 +83,33 @@ TEST(TabControl, AControlDroppedOnTheTabControlGoesOntoTheShownPage) {
   t.control.ClearPages();
   EXPECT_EQ(t.control.TabsCount(), 0);
   EXPECT_EQ(t.control.TabIndex(), -1);
+}
+
+TEST(TabControl, TheShownPageFollowsTheSelectionAfterEveryPageOperation) {
+  TRuvTabControl control;
+  control.resize(300, 200);
+  for (const char* caption : {"A", "B", "C"}) control.AddPage(caption);
+  control.TabsList_Assign_PagesList();
+  control.show();
+  auto shown = [&] {
+    QStringList visible;
+    for (int i = 0; i < control.PagesCount(); ++i)
+      if (control.PageAt(i)->isVisible()) visible << control.PageCaption(i);
+    return visible;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> operation;
+  } steps[] = {
+      {"delete the shown page", [&] { control.DeletePage(0); }},
+      {"move the shown page", [&] { control.MovePage(0, 1); }},
+      {"insert before the shown page", [&] { control.InsertPage(0, "Z"); }},
+      {"choose another", [&] { control.SetTabIndex(2); }},
+      {"delete before the shown page", [&] { control.DeletePage(0); }},
+  };
+  for (const auto& step : steps) {
+    step.operation();
+    ASSERT_GE(control.TabIndex(), 0) << step.what;
+    EXPECT_EQ(shown(), QStringList{control.ActivePage()}) << step.what;
+  }
 }

@@ -22,6 +22,7 @@
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"
 #include "settings/form_setting.h"
+#include "feeds/site_list.h"
 #include "support/files.h"
 #include "support/program_fixture.h"
 #include "support/http_test_server.h"
@@ -249,6 +250,20 @@ TEST_F(SiteTabs, AFeedThatCannotBeShownLeavesAnEmptyView) {
   EXPECT_FALSE(form->Button3->isEnabled());
   EXPECT_FALSE(form->CBFastTransition->isEnabled());
   EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
+}
+
+TEST_F(SiteTabs, MenuEntriesShowTitlesAsWritten) {
+  Start();
+  auto data = std::make_shared<TRSSItemData>();
+  data->Append("Q&A лента", "http://127.0.0.1:9/qa.xml");
+  form->ShowSites({MakeArchiveSite(), {"Tom & Jerry", data}}, 1);
+  form->RuvPopupMenu1Popup();
+  // "&&" is how a menu shows one "&": no entry makes an accelerator of the title.
+  for (QMenu* menu : {form->N17, form->N6})
+    EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tom && Jerry")) << menu->objectName().toStdString();
+  for (QMenu* menu : {form->N3, form->N5})
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Q&&A лента")) << menu->objectName().toStdString();
+  EXPECT_EQ(form->RuvTabSet1->TabsList().Strings(1), QStringLiteral("Tom & Jerry"));
 }
 
 TEST_F(SiteTabs, KeypadDigitsInTheFilterStartTheDelayedReload) {

@@ -99,11 +99,18 @@ TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
   EXPECT_EQ(form->y() + form->height(), screen.height() - 100);  // a stored top of 0 is not applied
 }
 
-TEST_F(Restart, SavingTheWindowStateWritesTheStateFile) {
+TEST_F(Restart, SavingTheWindowStateWritesWhereTheWindowIs) {
   Start();
   QFile::remove(env.Path("qv.ini"));
+  form->setGeometry(90, 110, 680, 320);
   form->SaveWindowState();
-  EXPECT_TRUE(QFile::exists(env.Path("qv.ini")));
+  const QString stored = ansi::Decode(ReadBytes(env.Path("qv.ini")));
+  const QRect frame = form->geometry();
+  for (const auto& [key, value] : {std::pair{"lft", form->y()}, {"lfl", form->x()}, {"lfw", frame.width()},
+                                   {"lfh", frame.height()}})
+    EXPECT_TRUE(stored.contains(QStringLiteral("TForm1_Form1_TLabel_%1_Caption=%2\r\n").arg(key).arg(value)))
+        << key << "\n" << stored.toStdString();
+  EXPECT_TRUE(stored.contains("TForm1_Form1_TLabel_lwqvv_Caption=-1\r\n"));
 }
 
 TEST_F(Restart, AMoveJustBeforeClosingIsKept) {

@@ -279,6 +279,7 @@ TEST_F(SiteTabs, KeypadDigitsInTheFilterStartTheDelayedReload) {
 }
 
 TEST_F(SiteTabs, QuickTypingReloadsOnce) {
+  ManualTimerClock clock;
   Start();
   form->RuvTabSet1->SetTabIndex(2);
   ASSERT_EQ(form->ItemCount, 3);
@@ -294,8 +295,11 @@ TEST_F(SiteTabs, QuickTypingReloadsOnce) {
   }
   EXPECT_EQ(form->EditFilter->text(), QStringLiteral("qt"));
   EXPECT_TRUE(form->Timer2->Enabled());
-  EXPECT_TRUE(WaitUntil([&] { return !form->Timer2->Enabled(); }));
-  QTest::qWait(1200);  // room for a second, wrong reload
+  clock.Advance(499);
+  EXPECT_EQ(Played("itemok.wav"), 0);  // not yet: the last key counts the half second anew
+  clock.Advance(600);
+  EXPECT_FALSE(form->Timer2->Enabled());
+  clock.Advance(1200);  // room for a second, wrong reload
   EXPECT_EQ(Played("itemok.wav"), 1);
   EXPECT_EQ(form->ItemCount, 2);
   EXPECT_EQ(Requests("/blog/rss"), 1u);  // the copy was fresh

@@ -66,8 +66,9 @@ TEST_F(Reports, BalloonsOffOrAnEmptyMessageLeaveOnlyTheStatusLine) {
 }
 
 TEST_F(Reports, ANewReportReplacesTheBalloonWithAFreshFullTime) {
+  ManualTimerClock clock;
   form->StatusInfo(1, "Обновление", "первое");
-  QTest::qWait(1200);
+  clock.Advance(1200);
   ASSERT_LT(form->TimerHideBallon->RemainingTime(), 4500);
   form->StatusInfo(2, "Архив", "второе");
   EXPECT_GT(form->TimerHideBallon->RemainingTime(), 4700);
@@ -76,10 +77,12 @@ TEST_F(Reports, ANewReportReplacesTheBalloonWithAFreshFullTime) {
 }
 
 TEST_F(Reports, TheBalloonGoesDownWhenItsTimeIsUp) {
-  form->TrayIcon1.BalloonTimeout = 50;
+  ManualTimerClock clock;
   form->StatusInfo(1, "Документ", "Лента прочитана");
+  clock.Advance(4999);
   ASSERT_NE(env.tray.Current(), nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return env.tray.Current() == nullptr; }));
+  clock.Advance(1);
+  EXPECT_EQ(env.tray.Current(), nullptr);
   EXPECT_FALSE(form->TimerHideBallon->Enabled());
   EXPECT_EQ(Status(), QStringLiteral(" Лента прочитана"));  // the status line keeps it
 }

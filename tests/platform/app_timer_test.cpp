@@ -18,15 +18,16 @@ TEST(TimerRestart, WithoutTickEnablesADisabledTimerOnly) {
 TEST(TimerRestart, WithTickRunsTheHandlerOnceThenCountsTheFullIntervalAgain) {
   AppTimer timer(nullptr, 10000);
   std::vector<AppTimer*> senders;
+  ManualTimerClock clock;
   timer.OnTimer = [&](AppTimer* sender) { senders.push_back(sender); };
   timer.SetEnabled(true);
-  QTest::qWait(1200);
+  clock.Advance(1200);
   ASSERT_LT(timer.RemainingTime(), 9000);
 
   TimerRestart(timer, true);
   EXPECT_EQ(senders, std::vector<AppTimer*>{&timer});
   EXPECT_TRUE(timer.Enabled());
-  EXPECT_GT(timer.RemainingTime(), 9500);
+  EXPECT_EQ(timer.RemainingTime(), 10000);
 }
 
 TEST(AppTimer, TicksWhileEnabledAndNeverWithAZeroInterval) {
@@ -38,11 +39,16 @@ TEST(AppTimer, TicksWhileEnabledAndNeverWithAZeroInterval) {
 
   timer.SetEnabled(false);
   const int seen = ticks;
-  QTest::qWait(50);
+  ManualTimerClock clock;  // counting on from here without waiting
+  clock.Advance(1000);
   EXPECT_EQ(ticks, seen);
 
   timer.SetInterval(0);
   timer.SetEnabled(true);
-  QTest::qWait(50);
+  clock.Advance(1000);
   EXPECT_EQ(ticks, seen);
+
+  timer.SetInterval(300);  // ticks at 300, 600 and 900
+  clock.Advance(1000);
+  EXPECT_EQ(ticks, seen + 3);
 }

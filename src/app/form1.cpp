@@ -48,6 +48,7 @@ namespace {
 constexpr int kFormWidth = 510;
 constexpr int kFormHeight = 300;
 constexpr int kWidthWithSidePanel = 670;
+constexpr int kLeastTabsWidth = 480;
 constexpr int kSidePanelWidth = 170;
 constexpr int kSwitchStripWidth = 10;
 
@@ -224,8 +225,7 @@ void TForm1::BuildControls() {
   SetHint(CBFastTransition, QStringLiteral("Быстрый переход"));
   Button1 = MakeButton(Panel3, "Button1", QStringLiteral("Далее>"), 56);
   // The filter at the left, the buttons anchored to the right edge so they stay in reach.
-  EditFilter->move(6, 7);
-  ChBFiltered->move(101, 7);
+  FitItemBar();
   OnResize(Panel3, [this] {
     int right = Panel3->width() - 8;
     const std::pair<QWidget*, int> anchored[] = {{Button1, 6}, {CBFastTransition, 6}, {Button2, 14}, {Button3, 0}};
@@ -270,6 +270,8 @@ void TForm1::BuildControls() {
   TimerAdvertisingShow = new AppTimer(this);
   TimerHideBallon = new AppTimer(this);
   TimerHideBallon->OnTimer = [this](AppTimer* t) { TimerHideBallonTimer(t); };
+
+  UpdateWidthLimit();
 
   connect(RuvXPSpeedButton1, &QToolButton::clicked, this, [this] { RuvXPSpeedButton1Click(RuvXPSpeedButton1); });
   RuvXPSpeedButton1->installEventFilter(this);
@@ -376,8 +378,8 @@ void TForm1::FormCreate() {
 
   // Near the bottom-right corner of the screen; the stored state may move it later.
   const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-  resize(kFormWidth, kFormHeight);
-  move(screen.x() + screen.width() - kFormWidth - 50, screen.y() + screen.height() - kFormHeight - 100);
+  resize(kFormWidth, kFormHeight);  // as wide as the width limit allows
+  move(screen.x() + screen.width() - width() - 50, screen.y() + screen.height() - height() - 100);
 
   EditFilter->clear();
   CBFastTransition->clear();
@@ -492,6 +494,7 @@ void TForm1::N9Click(QObject*) {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::FontChange && Panel3 && !destroying_) FitItemBar();
   if (event->type() != QEvent::WindowStateChange || destroying_) return;
   if (isMinimized() && TrayIcon1.HasTray()) {
     // Minimizing sends the window to the tray, once the minimize itself is done.
@@ -612,8 +615,39 @@ bool TForm1::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+void TForm1::FitItemBar() {
+  // Each control as wide as its design or as its text needs in the font on screen, the
+  // widest of the two; the bar is never narrower than its controls side by side.
+  const QFontMetrics metrics(Panel3->font());
+  for (const auto& [button, design] : {std::pair{Button3, 62}, {Button2, 56}, {Button1, 56}}) {
+    const int needed = std::max(metrics.horizontalAdvance(button->text()), metrics.horizontalAdvance(QStringLiteral("В архив"))) + 14;
+    button->setFixedWidth(std::max(design, button == Button3 ? needed : metrics.horizontalAdvance(button->text()) + 14));
+  }
+  ChBFiltered->setFixedWidth(std::max(76, ChBFiltered->sizeHint().width()));
+  EditFilter->move(6, 7);
+  ChBFiltered->move(EditFilter->x() + EditFilter->width() + 7, 7);
+  const int left = ChBFiltered->x() + ChBFiltered->width();
+  const int right = 8 + Button1->width() + 6 + CBFastTransition->width() + 6 + Button2->width() + 14 + Button3->width();
+  Panel3->setMinimumWidth(left + 8 + right);
+  UpdateWidthLimit();
+}
+
+int TForm1::LeastWidth() const {
+  // The site tabs keep their least width beside the side-panel column, and the item bar
+  // fits whole.
+  const bool panel = !RGBScrollBoxAdvertising->isHidden();
+  const int column = panel ? kSidePanelWidth : kSwitchStripWidth;
+  const int tabs = std::max(kLeastTabsWidth, Panel3->minimumWidth());
+  return std::max(panel ? kWidthWithSidePanel : kFormWidth, tabs + column);
+}
+
+void TForm1::UpdateWidthLimit() {
+  if (!RGBScrollBoxAdvertising) return;
+  setMinimumWidth(LeastWidth());
+}
+
 void TForm1::FormCanResize(int& NewWidth, int&, bool& Resize) {
-  const int least = RGBScrollBoxAdvertising->isHidden() ? kFormWidth : kWidthWithSidePanel;
+  const int least = LeastWidth();
   if (NewWidth < least) NewWidth = least;
   Resize = true;
 }

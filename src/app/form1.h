@@ -71,7 +71,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QLabel *lft, *lfl, *lfw, *lfh, *lti, *lwqvv;
   QScrollArea* ScrollBox1;
   QFrame* Panel2;
-  QFrame* Panel3;
+  QFrame* Panel3 = nullptr;
   QLineEdit* EditFilter;
   QCheckBox* ChBFiltered;
   QPushButton* Button3;
@@ -82,7 +82,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QFrame* Panel1;
   QFrame* Panel4;
   TRuvXPSpeedButton* RuvXPSpeedButton1;
-  TRuvGroupBox* RGBScrollBoxAdvertising;
+  TRuvGroupBox* RGBScrollBoxAdvertising = nullptr;
   QLabel* ImageLoader;
   QScrollArea* ScrollBoxAdvertising;
   AppTimer* Timer1;
@@ -250,6 +250,10 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void WindowMovedByUser();
   void RegisterComponents();
   void UpdateSidePanelColumn();
+  // Item bar widths from the font on screen; the window's least width follows.
+  void FitItemBar();
+  int LeastWidth() const;
+  void UpdateWidthLimit();
   bool FilterActive() const;
   // Paints the item, or an empty view.
   void ShowItem(const ::ShownItem* item);

@@ -77,6 +77,7 @@ void TForm1::RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool) {
 void TForm1::UpdateSidePanelColumn() {
   // The column is the switch strip alone while the panel is off.
   Panel1->setFixedWidth(RGBScrollBoxAdvertising->isHidden() ? 10 : 170);
+  UpdateWidthLimit();
 }
 
 void TForm1::RuvXPSpeedButton1MouseEnter() {

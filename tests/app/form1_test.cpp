@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +56,8 @@ TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) 
     EXPECT_EQ(ReadBytes(env.Path(placeholder)), QByteArray()) << placeholder;
 
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(form.size(), QSize(510, 300));
+  // As wide as the site tabs' least width beside the shown side panel allows.
+  EXPECT_EQ(form.size(), QSize(670, 300));
   EXPECT_EQ(form.x() + form.width(), screen.width() - 50);
   EXPECT_EQ(form.y() + form.height(), screen.height() - 100);
 
@@ -269,4 +271,41 @@ TEST(MainWindow, MinimizingWithATraySendsTheWindowToTheTray) {
   form.N9Click(form.N9);
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.isMinimized());
+}
+
+TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  QFont dejavu(QStringLiteral("DejaVu Sans"), 8);
+  QFont wider = dejavu;  // a font a fifth wider
+  wider.setLetterSpacing(QFont::PercentageSpacing, 120);
+  const QList<QWidget*> bar = {form.EditFilter, form.ChBFiltered, form.Button3, form.Button2, form.CBFastTransition,
+                               form.Button1};
+  for (const QFont& font : {dejavu, wider}) {
+    form.setFont(font);
+    for (int toggle = 0; toggle < 2; ++toggle) {
+      if (toggle) form.RuvXPSpeedButton1->click();  // the side panel off
+      form.resize(100, 300);                        // held to the least width
+      for (int width = form.width(); width <= 1000; width += 37) {
+        form.resize(width, 300);
+        QCoreApplication::processEvents();
+        const std::string at = font.family().toStdString() + " " + std::to_string(font.letterSpacing()) + " width " +
+                               std::to_string(form.width()) + (toggle ? " no panel" : " panel");
+        EXPECT_GE(form.RuvTabSet1->width(), 480) << at;
+        for (int i = 0; i < bar.size(); ++i) {
+          QWidget* w = bar[i];
+          EXPECT_TRUE(form.Panel3->rect().contains(w->geometry())) << w->objectName().toStdString() << " " << at;
+          for (int k = i + 1; k < bar.size(); ++k)
+            EXPECT_FALSE(w->geometry().intersects(bar[k]->geometry()))
+                << w->objectName().toStdString() << " / " << bar[k]->objectName().toStdString() << " " << at;
+          if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            EXPECT_GE(button->width(), std::min(text + 8, button->sizeHint().width())) << w->objectName().toStdString() << " " << at;
+          }
+        }
+      }
+      if (toggle) form.RuvXPSpeedButton1->click();
+    }
+  }
 }

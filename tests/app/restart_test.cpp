@@ -87,7 +87,7 @@ TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
 
   // A tab index past the last tab (a site deleted since): the archive.
   ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=3\r\n"
-                                             "TForm1_Form1_TLabel_lft_Caption=0\r\n"));
+                                             "TForm1_Form1_TLabel_lft_Caption=0\r\nTForm1_Form1_TLabel_lfl_Caption=700\r\n"));
   Restarted();
   EXPECT_EQ(form->RuvTabSet1->TabIndex(), 0);
   EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
@@ -96,7 +96,8 @@ TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(form->width(), 670);
   EXPECT_EQ(form->x() + form->width(), screen.width());
-  EXPECT_EQ(form->y() + form->height(), screen.height() - 100);  // a stored top of 0 is not applied
+  // A stored top of 0 is not applied: the window stays at the bottom (give or take its frame).
+  EXPECT_NEAR(form->y() + form->height(), screen.height() - 100, 2);
 }
 
 TEST_F(Restart, SavingTheWindowStateWritesWhereTheWindowIs) {

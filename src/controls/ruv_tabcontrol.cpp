@@ -16,6 +16,24 @@ TRuvTabPage::TRuvTabPage(TRuvCustomTabControl* tabControl, const QString& captio
 TRuvCustomTabControl::TRuvCustomTabControl(QWidget* parent) : TRuvCustomTabSet(parent) {
   auto* layout = new QVBoxLayout(PageArea());
   layout->setContentsMargins(2, 2, 2, 2);
+  // A page whose content needs more room tells the window through the tab control.
+  PageArea()->installEventFilter(this);
+}
+
+QSize TRuvCustomTabControl::minimumSizeHint() const {
+  QSize pages(0, 0);
+  for (TRuvTabPage* page : FPagesList) pages = pages.expandedTo(page->minimumSizeHint());
+  const QMargins margins = PageArea()->layout()->contentsMargins();
+  pages += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+  const QSize strip = TRuvCustomTabSet::minimumSizeHint();
+  if (TabsPosition() == etpLeft)
+    return {std::max(strip.width(), StripWidth() + 1 + pages.width()), std::max(strip.height(), pages.height())};
+  return {std::max(strip.width(), pages.width()), StripHeight() + 1 + pages.height()};
+}
+
+bool TRuvCustomTabControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PageArea() && event->type() == QEvent::LayoutRequest) updateGeometry();
+  return TRuvCustomTabSet::eventFilter(watched, event);
 }
 
 QString TRuvCustomTabControl::PageCaption(int i) const { return i >= 0 && i < PagesCount() ? FPagesList[i]->Caption() : QString(); }

@@ -45,9 +45,13 @@ class TRuvCustomTabControl : public TRuvCustomTabSet {
   // Hides every page but the chosen one, and shows that.
   void ShowOnlyActivePage();
 
+ // At least room for the strip and the largest page's content, so no page cuts its controls.
+  QSize minimumSizeHint() const override;
+
  protected:
   void changeEvent(QEvent* event) override;
   void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void HidePages();

@@ -133,10 +133,11 @@ class TRuvCustomTabSet : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   QSize minimumSizeHint() const override;
 
- private:
-  friend class TRuvTabsList;
   int StripHeight() const;
   int StripWidth() const;  // of a strip on the left
+
+ private:
+  friend class TRuvTabsList;
   int TabWidth(int index) const;
   void ScrollToTab(int index);
   void LayoutPage();

@@ -1,5 +1,6 @@
 #include "settings/form_setting.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -195,6 +196,16 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
 }
 
 void TFormSetting::FormCreate() {
+  // Texts are never cut: labels, buttons and check boxes are at least as wide as their
+  // text in the font on screen, and the window grows beyond its 429 × 330 where they need it.
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+    if (w->minimumWidth() == w->maximumWidth()) continue;  // a width of its own
+    QSizePolicy policy = w->sizePolicy();
+    policy.setHorizontalPolicy(policy.horizontalPolicy() == QSizePolicy::Expanding ? QSizePolicy::MinimumExpanding
+                                                                                   : QSizePolicy::Minimum);
+    w->setSizePolicy(policy);
+  }
   resize(429, 330);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));

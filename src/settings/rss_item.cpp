@@ -1,5 +1,8 @@
 #include "settings/rss_item.h"
 
+#include <QEvent>
+#include <algorithm>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -17,17 +20,27 @@ void SetEditable(QWidget* control, bool editable) {
 TRSSItem::TRSSItem(QWidget* parent)
     : QFrame(parent), FRSSName(new QLineEdit(this)), FRSSURL(new QLineEdit(this)), FRSSDel(new QToolButton(this)) {
   setFrameShape(QFrame::NoFrame);
-  FRSSName->setGeometry(0, 0, 130, FRSSName->sizeHint().height());
-  FRSSURL->setGeometry(133, 0, 130, FRSSURL->sizeHint().height());
-  const int side = FRSSURL->height() + 2;
-  FRSSDel->setGeometry(266, -1, side, side);
   FRSSDel->setText(QStringLiteral("×"));
   FRSSDel->setAutoRaise(true);
   FRSSDel->setToolTip(QStringLiteral("Удалить"));
-  setFixedHeight(FRSSURL->height() + 1);
-  setMinimumWidth(266 + side);
+  LayOut();
   connect(FRSSName, &QLineEdit::textEdited, this, [this] { RSSEditChange(); });
   connect(FRSSURL, &QLineEdit::textEdited, this, [this] { RSSEditChange(); });
+}
+
+void TRSSItem::LayOut() {
+  FRSSName->setGeometry(0, 0, 130, FRSSName->sizeHint().height());
+  FRSSURL->setGeometry(133, 0, 130, FRSSURL->sizeHint().height());
+  // A square button, wider when its mark needs it in the font on screen.
+  const int side = FRSSURL->height() + 2;
+  FRSSDel->setGeometry(266, -1, std::max(side, FRSSDel->sizeHint().width()), side);
+  setFixedHeight(FRSSURL->height() + 1);
+  setMinimumWidth(266 + FRSSDel->width());
+}
+
+void TRSSItem::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::FontChange) LayOut();
 }
 
 void TRSSItem::RSSEditChange() {

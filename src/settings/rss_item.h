@@ -22,7 +22,11 @@ class TRSSItem : public QFrame {
   // Read-only rows are greyed.
   void SetReadOnly(bool readOnly);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void LayOut();
   void RSSEditChange();
 
   QLineEdit* FRSSName;

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QLabel>
+#include <QAbstractButton>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,4 +137,37 @@ TEST(About, CentredOnTheDesktopWithAFixedSize) {
   EXPECT_EQ(about->size(), QSize(245, 236));
   EXPECT_EQ(about->minimumSize(), about->maximumSize());
   about->close();
+}
+
+TEST(SettingsWindow, EveryTextIsWholeOnBothPages) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TFormSetting& window = *program->form->FormSetting;
+  QFont dejavu(QStringLiteral("DejaVu Sans"), 8);
+  QFont wider = dejavu;  // a font a fifth wider
+  wider.setLetterSpacing(QFont::PercentageSpacing, 120);
+  for (const QFont& font : {dejavu, wider}) {
+    window.setFont(font);
+    window.show();
+    window.resize(429, 330);  // its size at creation; the window grows where its texts need it
+    for (const char* page : {"Сайты", "Настройки"}) {
+      window.RuvTabControl1->SetActivePage(QString::fromUtf8(page));
+      // The new font's sizes travel up the layouts one posted request at a time.
+      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+      for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        if (text.isEmpty()) continue;
+        const std::string at = std::string(page) + " " + w->objectName().toStdString() + " \"" + text.toStdString() +
+                               "\" spacing " + std::to_string(font.letterSpacing());
+        EXPECT_GE(w->width(), w->sizeHint().width()) << at;
+        EXPECT_GE(w->height(), std::min(w->sizeHint().height(), QFontMetrics(w->font()).height())) << at;
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window.rect().contains(inWindow)) << at;
+      }
+    }
+    window.hide();
+  }
 }

@@ -282,6 +282,8 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
   wider.setLetterSpacing(QFont::PercentageSpacing, 120);
   const QList<QWidget*> bar = {form.EditFilter, form.ChBFiltered, form.Button3, form.Button2, form.CBFastTransition,
                                form.Button1};
+  form.ChannelTitleLabel->SetCaption(QStringLiteral("Новости науки и техники"));
+  form.ChannelDateLabel->SetCaption(QStringLiteral("Обновлено: Sat, 12 Dec 2026 10:00:00 +0300"));
   for (const QFont& font : {dejavu, wider}) {
     form.setFont(font);
     for (int toggle = 0; toggle < 2; ++toggle) {
@@ -293,6 +295,11 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
         const std::string at = font.family().toStdString() + " " + std::to_string(font.letterSpacing()) + " width " +
                                std::to_string(form.width()) + (toggle ? " no panel" : " panel");
         EXPECT_GE(form.RuvTabSet1->width(), 480) << at;
+        for (QLabel* header : {static_cast<QLabel*>(form.ChannelTitleLabel), static_cast<QLabel*>(form.ChannelDateLabel)}) {
+          EXPECT_GE(header->width(), header->sizeHint().width()) << header->objectName().toStdString() << " " << at;
+          EXPECT_GE(header->height(), header->sizeHint().height()) << header->objectName().toStdString() << " " << at;
+          EXPECT_TRUE(form.Panel2->rect().contains(header->geometry())) << header->objectName().toStdString() << " " << at;
+        }
         for (int i = 0; i < bar.size(); ++i) {
           QWidget* w = bar[i];
           EXPECT_TRUE(form.Panel3->rect().contains(w->geometry())) << w->objectName().toStdString() << " " << at;

@@ -8,7 +8,6 @@
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
-
 }  // namespace
 
 bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QString& FileName, bool OutMess) {
@@ -30,14 +29,15 @@ bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QStrin
   // A fetch into this file is already running; what is there now is what there is.
   if (downloader.IsDownloading(FileName)) return QFileInfo::exists(FileName);
 
-  const QString given = WithoutPassword(fileURL) + u'\r';
-  if (OutMess) report(ReportLevel::Info, kUpdateTitle, given + QStringLiteral("Обновление данных с сервера..."), std::nullopt);
+  // Messages name the address as the site list holds it, never with a password.
+  const QString shown = UrlForMessages(fileURL) + u'\r';
+  if (OutMess) report(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление данных с сервера..."), std::nullopt);
 
   const bool local = url && IsLocalNetworkHost(url->host());
   if (!local && context.connection && !context.connection->IsConnected()) {
     if (!OutMess) return false;
     const bool result = QFileInfo::exists(FileName);
-    report(ReportLevel::Warning, kUpdateTitle, given + QStringLiteral("Нет подключения к Internet."), std::nullopt);
+    report(ReportLevel::Warning, kUpdateTitle, shown + QStringLiteral("Нет подключения к Internet."), std::nullopt);
     return result;
   }
 
@@ -57,7 +57,6 @@ bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QStrin
     outcome = context.around ? context.around(download) : download();
   }
 
-  const QString shown = UrlForMessages(fileURL) + u'\r';
   if (context.cancelled && context.cancelled() && outcome != DownloadResult::Saved) {
     if (OutMess) report(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Загрузка прервана."), std::nullopt);
     return QFileInfo::exists(FileName);

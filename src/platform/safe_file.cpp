@@ -1,5 +1,7 @@
 #include "platform/safe_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -35,9 +37,24 @@ bool SafeFileWriter::Fail(int err) {
   return false;
 }
 
+namespace {
+
+// A save killed half-way (a crash, a power cut) leaves its temporary file; the next save of
+// the same file clears those that are clearly abandoned.
+void RemoveAbandonedTemporaries(const QFileInfo& target) {
+  const QDir folder = target.absoluteDir();
+  const QString prefix = u'.' + target.fileName() + u'.';
+  const QDateTime abandoned = QDateTime::currentDateTime().addSecs(-3600);
+  for (const QFileInfo& leftover : folder.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
+    if (leftover.lastModified() < abandoned) QFile::remove(leftover.absoluteFilePath());
+}
+
+}  // namespace
+
 bool SafeFileWriter::Open() {
   Cancel();
   const QFileInfo info(target_);
+  RemoveAbandonedTemporaries(info);
   // A hidden name beside the target, so the rename stays on one file system.
   QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                          QStringLiteral(".XXXXXX"));

@@ -2,6 +2,7 @@
 
 #include "support/files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -119,6 +120,23 @@ TEST_F(LocalFiles, AFullDiskKeepsTheOldContentAndSaysSo) {
   }
   EXPECT_EQ(ReadBytes(file), QByteArray("three items"));
   EXPECT_EQ(QDir(Path("disk")).entryList(QDir::Files | QDir::Hidden), (QStringList{"0qv_arhive.xml", "filler"}));
+}
+
+TEST_F(LocalFiles, TemporariesOfSavesThatDiedAreClearedLater) {
+  const QString file = Path("qvs.ini");
+  ASSERT_TRUE(WriteBytes(file, "old"));
+  ASSERT_TRUE(WriteBytes(Path(".qvs.ini.a1B2c3"), "half"));  // a save killed long ago
+  ASSERT_TRUE(WriteBytes(Path(".qvs.ini.x9Y8z7"), "half"));  // one that may still be running
+  ASSERT_TRUE(WriteBytes(Path(".qv.ini.a1B2c3"), "half"));   // another file's
+  for (const char* name : {".qvs.ini.a1B2c3", ".qv.ini.a1B2c3"}) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime));
+  }
+  SaveLocalFile(file, "new");
+  EXPECT_EQ(ReadBytes(file), QByteArray("new"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+            (QStringList{".qv.ini.a1B2c3", ".qvs.ini.x9Y8z7", "qvs.ini"}));
 }
 
 TEST_F(LocalFiles, ErrorsOnAnExistingPathReachTheCaller) {

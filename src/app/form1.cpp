@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "controls/ruv_groupbox.h"
+#include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
 #include "controls/ruv_tabset.h"
 #include "controls/ruv_xpspeedbutton.h"
@@ -250,7 +250,13 @@ void TForm1::BuildControls() {
   RGBScrollBoxAdvertising->setObjectName(QStringLiteral("RGBScrollBoxAdvertising"));
   QFont green(QStringLiteral("Tahoma"), 8);
   RGBScrollBoxAdvertising->setFont(green);
-  RGBScrollBoxAdvertising->setStyleSheet(QStringLiteral("QGroupBox#RGBScrollBoxAdvertising { color: green; }"));
+  // A square one-line frame in the button shadow, the caption in green.
+  RGBScrollBoxAdvertising->SetCtl3D(false);
+  RGBScrollBoxAdvertising->SetRadius(0);
+  RGBScrollBoxAdvertising->SetColorSimpleFrame(clBtnShadow);
+  QPalette captionGreen = RGBScrollBoxAdvertising->palette();
+  captionGreen.setColor(QPalette::WindowText, QColor(0, 128, 0));
+  RGBScrollBoxAdvertising->setPalette(captionGreen);
   auto* news = new QVBoxLayout(RGBScrollBoxAdvertising);
   news->setContentsMargins(2, 2, 2, 2);
   ImageLoader = new QLabel(RGBScrollBoxAdvertising);

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "app/form1.h"
-#include "controls/ruv_groupbox.h"
+#include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_xpspeedbutton.h"
 #include "platform/app_timer.h"
 #include "platform/widget_hooks.h"

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "controls/ruv_groupbox.h"
+#include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_tabcontrol.h"
 #include "platform/app_timer.h"
 #include "platform/ini_file.h"
@@ -85,6 +85,9 @@ QWidget* TFormSetting::BuildSitesPage(QWidget* page) {
 
   RuvGroupBox1 = new TRuvGroupBox(QStringLiteral(" Сайт "), page);
   RuvGroupBox1->setObjectName(QStringLiteral("RuvGroupBox1"));
+  RuvGroupBox1->SetCtl3D(false);  // one rounded line in the button shadow
+  RuvGroupBox1->SetRadius(4);
+  RuvGroupBox1->SetColorSimpleFrame(clBtnShadow);
   LESiteName = new QLineEdit(RuvGroupBox1);
   LESiteName->setObjectName(QStringLiteral("LESiteName"));
   LESiteNameLabel = MakeLabel(RuvGroupBox1, "LESiteNameLabel", QStringLiteral("Наименование"), LESiteName);
@@ -142,6 +145,9 @@ QWidget* TFormSetting::BuildSitesPage(QWidget* page) {
 QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   RuvGroupBox2 = new TRuvGroupBox(QStringLiteral(" Настройки программы "), page);
   RuvGroupBox2->setObjectName(QStringLiteral("RuvGroupBox2"));
+  RuvGroupBox2->SetCtl3D(false);  // one rounded line in the button shadow
+  RuvGroupBox2->SetRadius(4);
+  RuvGroupBox2->SetColorSimpleFrame(clBtnShadow);
 
   ChBStayOnTop = MakeCheck(RuvGroupBox2, "ChBStayOnTop", QStringLiteral("  Поверх других окон"));
   CBTimeOut = MakeList(RuvGroupBox2, "CBTimeOut",

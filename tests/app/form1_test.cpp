@@ -20,7 +20,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "controls/ruv_groupbox.h"
+#include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
 #include "controls/ruv_tabset.h"
 #include "controls/ruv_xpspeedbutton.h"
@@ -97,7 +97,7 @@ TEST(MainWindow, HasItsControlsAndMenus) {
   EXPECT_FALSE(form.CBFastTransition->isEnabled());
   EXPECT_EQ(form.CBFastTransition->count(), 0);
   EXPECT_EQ(form.EditFilter->toolTip(), QStringLiteral("Введите ключевые слова через пробел"));
-  EXPECT_EQ(form.RGBScrollBoxAdvertising->title(), QStringLiteral(" Тарвел "));
+  EXPECT_EQ(form.RGBScrollBoxAdvertising->Caption(), QStringLiteral(" Тарвел "));
   EXPECT_TRUE(form.ScrollBoxAdvertising->isHidden());
   EXPECT_FALSE(form.Timer2->Enabled());
   EXPECT_EQ(form.Timer2->Interval(), 500);

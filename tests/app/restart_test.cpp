@@ -11,7 +11,7 @@
 
 #include <QPushButton>
 
-#include "controls/ruv_groupbox.h"
+#include "controls/panels/ruv_groupbox.h"
 #include "platform/app_timer.h"
 #include "controls/ruv_xpspeedbutton.h"
 #include "platform/ansi_text.h"

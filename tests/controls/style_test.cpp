@@ -245,3 +245,26 @@ TEST(StyleFrames, ARoundFrameReturnsTheInside) {
   c.Paint([&](QPainter& p) { DrawRoundFrame(p, untouched, clWhite, clGray, 0, 2); });
   EXPECT_EQ(untouched, QRect(0, 0, 20, 20));
 }
+
+TEST(StyleFills, AFillIsDrawnOnceForTheSameParameters) {
+  TGradientCustom g;
+  g.SetColorEnd(RGBColor(1, 2, 3));
+  const int before = CachedFillsDrawn();
+  const QPixmap first = CachedGradient(QSize(40, 20), g);
+  const QPixmap again = CachedGradient(QSize(40, 20), g);
+  EXPECT_EQ(CachedFillsDrawn(), before + 1);
+  EXPECT_EQ(first.toImage(), again.toImage());
+  EXPECT_EQ(FromQColor(first.toImage().pixelColor(10, 19)), RGBColor(1, 2, 3));
+  g.SetColorEnd(RGBColor(1, 2, 4));  // another colour: another fill
+  CachedGradient(QSize(40, 20), g);
+  CachedGradient(QSize(40, 21), g);  // another size too
+  EXPECT_EQ(CachedFillsDrawn(), before + 3);
+
+  TThreeColorsGradientCustom three;
+  const int drawn = CachedFillsDrawn();
+  CachedThreeColorsGradient(QSize(10, 30), three);
+  CachedThreeColorsGradient(QSize(10, 30), three);
+  three.SetMiddleTop(0.5);
+  CachedThreeColorsGradient(QSize(10, 30), three);
+  EXPECT_EQ(CachedFillsDrawn(), drawn + 2);
+}

@@ -1,6 +1,8 @@
 #include "controls/style/drawing.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <algorithm>
 #include <cmath>
 
@@ -314,3 +316,59 @@ bool DrawEmbossedText(QPainter& canvas, const QString& text, QRect& rect, int fl
   canvas.drawText(rect, flags, text);
   return true;
 }
+
+namespace {
+
+int fillsDrawn = 0;
+
+template <typename Draw>
+QPixmap CachedFill(const QString& key, const QSize& size, TColor background, Draw draw) {
+  QPixmap pixmap;
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Q(background));
+  {
+    QPainter canvas(&image);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    draw(canvas);
+  }
+  ++fillsDrawn;
+  pixmap = QPixmap::fromImage(image);
+  QPixmapCache::insert(key, pixmap);
+  return pixmap;
+}
+
+}  // namespace
+
+QPixmap CachedGradient(const QSize& size, const TGradientCustom& g, TColor background) {
+  const QString key = QStringLiteral("ruv-gradient:%1x%2:%3:%4:%5:%6:%7:%8")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(g.Radius())
+                          .arg(int(g.GradientUse()))
+                          .arg(int(g.GradientMode()))
+                          .arg(ResolveColor(g.ColorStart()))
+                          .arg(ResolveColor(g.ColorEnd()))
+                          .arg(ResolveColor(background));
+  return CachedFill(key, size, background,
+                    [&](QPainter& canvas) { DrawGradient(canvas, 0, 0, size.width(), size.height(), g); });
+}
+
+QPixmap CachedThreeColorsGradient(const QSize& size, const TThreeColorsGradientCustom& g, TColor background) {
+  const QString key = QStringLiteral("ruv-gradient3:%1x%2:%3:%4:%5:%6:%7:%8:%9:%10:%11")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(g.Radius())
+                          .arg(int(g.GradientUse()))
+                          .arg(int(g.GradientMode()))
+                          .arg(ResolveColor(g.ColorStart()))
+                          .arg(ResolveColor(g.ColorMiddle()))
+                          .arg(ResolveColor(g.ColorEnd()))
+                          .arg(g.MiddleTop(), 0, 'g', 17)
+                          .arg(g.MiddleWidth(), 0, 'g', 17)
+                          .arg(ResolveColor(background));
+  return CachedFill(key, size, background,
+                    [&](QPainter& canvas) { DrawThreeColorsGradient(canvas, 0, 0, size.width(), size.height(), g); });
+}
+
+int CachedFillsDrawn() { return fillsDrawn; }

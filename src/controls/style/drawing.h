@@ -5,6 +5,7 @@
 // outside) given as left, top, right, bottom.
 
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QRegion>
 #include <optional>
@@ -63,3 +64,12 @@ std::optional<QImage> CreateGrayBitmap(const QImage& bitmap, const TCustomRuvGra
 void DrawRoundFrame(QPainter& canvas, QRect& rect, TColor colorTopLeft, TColor colorBottomRight, int width, int radius);
 // Text drawn engraved: highlight one pixel down and right, shadow on top.
 bool DrawEmbossedText(QPainter& canvas, const QString& text, QRect& rect, int flags);
+
+// A finished fill of the given size on the background colour: drawn once, then taken from
+// QPixmapCache under a key made of every parameter, so a repaint that changed nothing
+// computes no gradient.
+QPixmap CachedGradient(const QSize& size, const TGradientCustom& gradient, TColor background = PackTransparentColor);
+QPixmap CachedThreeColorsGradient(const QSize& size, const TThreeColorsGradientCustom& gradient,
+                                  TColor background = PackTransparentColor);
+// How many fills the two functions above have drawn rather than found.
+int CachedFillsDrawn();

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "controls/panels/ruv_groupbox.h"
+#include "controls/panels/ruv_panel.h"
 
 namespace {
 
@@ -83,4 +84,70 @@ TEST(GroupBox, CaptionPlaces) {
   EXPECT_EQ(news.box.CaptionRect().left(), 160 - width - 4 - 8);
   news.box.SetAlignment(Qt::AlignHCenter);
   EXPECT_EQ(news.box.CaptionRect().left(), (160 - width) / 2);
+}
+
+TEST(Panel, CornersAreLimitedByTheHeightAndASingleBorderIsSquare) {
+  TRuvPanel panel;
+  panel.resize(100, 20);
+  panel.PanelCustomize().SetRadius(12);
+  panel.Render();
+  EXPECT_EQ(panel.PanelCustomize().Radius(), 8);  // 20 div 2 − 2
+  panel.SetBorderStyle(bsSingle);
+  panel.Render();
+  EXPECT_EQ(panel.PanelCustomize().Radius(), 0);
+}
+
+TEST(Panel, TheFaceBeginsInsideTheBevel) {
+  TRuvPanel panel;
+  panel.resize(60, 41);
+  const QImage image = panel.Render();
+  // The raised outer bevel, 2 wide: highlight on top, shadow at the bottom.
+  EXPECT_EQ(FromQColor(image.pixelColor(30, 0)), ResolveColor(clBtnHighlight));
+  EXPECT_EQ(FromQColor(image.pixelColor(30, 40)), ResolveColor(clBtnShadow));
+  // The face starts 2 pixels in, in its first colour; 0.75 of 37 rows down it turns to the middle colour.
+  EXPECT_EQ(FromQColor(image.pixelColor(30, 2)), RGBColor(162, 167, 187));
+  EXPECT_EQ(FromQColor(image.pixelColor(30, 2 + 27)), RGBColor(243, 247, 248));
+  // Children keep clear of the border and the bevel.
+  EXPECT_EQ(panel.contentsMargins(), QMargins(3, 3, 3, 3));
+}
+
+TEST(Panel, CaptionPlacedByHandAndDrawnUnlessTakenOver) {
+  TRuvPanel panel;
+  panel.resize(120, 41);
+  panel.SetBevelOuter(bvNone);
+  panel.SetCaption("Панель");
+  auto inkColumns = [](const QImage& image) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y).lightness() < 90) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    return std::pair{first, last};
+  };
+  const auto [left, right] = inkColumns(panel.Render());
+  ASSERT_GE(left, 0);
+  EXPECT_LE(std::abs((left + right) / 2 - 60), 3);  // centred
+  panel.SetAlignment(Qt::AlignLeft);
+  EXPECT_LE(inkColumns(panel.Render()).first, 2 * panel.BorderWidth() + 2);
+
+  int asked = 0;
+  panel.OnDrawCaption = [&](TCustomRuvPanel*, const QString& text, QPainter&, const QFont&, const QRect&, bool& can) {
+    ++asked;
+    EXPECT_EQ(text, QStringLiteral("Панель"));
+    can = false;
+  };
+  EXPECT_EQ(inkColumns(panel.Render()).first, -1);
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(Panel, AChangedSettingTakesTheShapeAnew) {
+  TRuvPanel panel;
+  panel.resize(80, 30);
+  panel.show();
+  panel.grab();
+  EXPECT_TRUE(panel.ShapeSet());
+  panel.PanelCustomize().SetColorEnd(clWhite);
+  EXPECT_FALSE(panel.ShapeSet());
 }

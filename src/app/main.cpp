@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "app/print_feed.h"
 #include "app/program.h"
+#include "controls/style/style_settings.h"
 #include "platform/qt_services.h"
 #include "platform/russian_ui.h"
 #include "platform/termination.h"
@@ -33,6 +34,10 @@ int main(int argc, char* argv[]) {
   InstallRussianQtTexts();
 
   QtServices services(QCoreApplication::applicationDirPath());
+  // The control pack's settings say what they refuse in a box, as the program's errors do.
+  SetStyleMessageHandler([boxes = services.Get().boxes](const QString& text) {
+    if (boxes) boxes->ShowError(text);
+  });
   program = StartProgram(services.Get());
   program->form->OnClosed = [] { QCoreApplication::quit(); };
   if (endRequested) program->form->N4Click();

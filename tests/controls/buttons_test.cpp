@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "controls/buttons/caption_layout.h"
+#include "controls/buttons/xp_button_state.h"
+
+TEST(XPButtonState, HotPressAndRelease) {
+  XPButtonState button;
+  EXPECT_TRUE(button.PointerEnter());
+  EXPECT_FALSE(button.PointerEnter());  // already hot
+  EXPECT_TRUE(button.Press(true));
+  EXPECT_EQ(button.State(), bsDown);
+  EXPECT_EQ(button.CaptionShift(), 1);
+  EXPECT_TRUE(button.Release(true));  // a click
+  EXPECT_EQ(button.State(), bsUp);
+  EXPECT_EQ(button.CaptionShift(), 0);
+  EXPECT_TRUE(button.Press(true));
+  EXPECT_FALSE(button.Release(false));  // released outside: no click
+  EXPECT_FALSE(button.Press(false));     // only the left button presses
+  EXPECT_TRUE(button.PointerLeave());
+  EXPECT_FALSE(button.Hot());
+}
+
+TEST(XPButtonState, DisabledLatchedAndDropped) {
+  XPButtonState button;
+  button.SetEnabled(false);
+  EXPECT_FALSE(button.PointerEnter());  // hot, but no repaint while disabled
+  EXPECT_TRUE(button.Hot());
+  EXPECT_FALSE(button.Press(true));
+  button.FixUp();
+  EXPECT_EQ(button.State(), bsDisabled);
+  button.SetEnabled(true);
+  button.FixUp();
+  EXPECT_EQ(button.State(), bsUp);
+  button.SetEnabled(false);
+  button.FixUp();
+  button.SetEnabled(true);
+  button.SetDown(true);
+  button.SetGroupIndex(1);
+  button.FixUp();
+  EXPECT_EQ(button.State(), bsExclusive);
+  EXPECT_EQ(button.CaptionShift(), 1);
+
+  XPButtonState latched;
+  latched.SetDown(true);
+  latched.Press(true);
+  EXPECT_EQ(latched.State(), bsUp);  // a latched button is not pressed again
+  EXPECT_EQ(latched.CaptionShift(), 1);
+
+  XPButtonState menu;
+  menu.PointerEnter();
+  menu.MenuOpened();
+  EXPECT_TRUE(menu.Dropped());
+  EXPECT_TRUE(menu.Down());
+  EXPECT_FALSE(menu.Hot());
+  menu.MenuClosed();
+  EXPECT_FALSE(menu.Dropped());
+  EXPECT_FALSE(menu.Down());
+}
+
+TEST(ButtonCaption, ShortenedWithItsAcceleratorWhereItStood) {
+  const TextWidth sixEach = [](const QString& s) { return int(s.size()) * 6; };
+  const struct {
+    const char* caption;
+    int controlWidth;
+    bool enabled;
+    int glyphWidth;
+    const char* shown;
+  } cases[] = {
+      {"&Обновить", 16 + 8 * 6, true, 0, "&Обновить"},      // fits exactly: unchanged, "&" and all
+      {"&Обновить", 16 + 8 * 6 - 1, true, 0, "&Обно..."},  // "Обно..." is 7 × 6 = 42 ≤ 63
+      {"Обно&вить", 16 + 7 * 6, true, 0, "Обно&..."},      // "&" at 5, still at most 7 − 2
+      {"Обнов&ить", 16 + 7 * 6, true, 0, "Обно..."},       // "&" at 6 is past it: dropped
+      {"Об&новить", 16 + 7 * 6, true, 0, "Об&но..."},
+      {"&Обновить", 16 + 8 * 6 - 1, false, 0, "&Обновить"},  // disabled: 2 pixels more room
+      {"&Обновить", 16 + 8 * 6 + 20, true, 16, "&Обновить"},  // a glyph at the side takes its width and the spacing
+      {"&Обновить", 16 + 8 * 6 + 19, true, 16, "&Обно..."},
+      {"", 10, true, 0, ""},
+  };
+  for (const auto& c : cases) {
+    CaptionFit fit;
+    fit.controlWidth = c.controlWidth;
+    fit.enabled = c.enabled;
+    fit.glyphWidth = c.glyphWidth;
+    EXPECT_EQ(DisplayCaption(QString::fromUtf8(c.caption), fit, sixEach), QString::fromUtf8(c.shown))
+        << c.caption << " " << c.controlWidth;
+  }
+  CaptionFit off;
+  off.endEllipsis = false;
+  off.controlWidth = 1;
+  EXPECT_EQ(DisplayCaption("Длинная", off, sixEach), QStringLiteral("Длинная"));
+}
+
+TEST(ButtonCaption, GlyphAndCaptionPlaces) {
+  LayoutInput in;
+  in.client = QRect(0, 0, 100, 30);
+  in.glyph = QSize(16, 16);
+  in.glyphBitmapWidth = 16;
+  in.text = QSize(40, 13);
+  GlyphAndCaption at = LayoutGlyphAndCaption(in);
+  // Margin −1: (100 − (16 + 4 + 40) + 1) div 2 = 20.
+  EXPECT_EQ(at.glyph, QPoint(20, 7));
+  EXPECT_EQ(at.caption, QRect(40, 9, 40, 13));
+
+  in.shift = 1;  // pressed: the caption moves, the glyph does not
+  at = LayoutGlyphAndCaption(in);
+  EXPECT_EQ(at.glyph, QPoint(20, 7));
+  EXPECT_EQ(at.caption.topLeft(), QPoint(41, 10));
+
+  in.shift = 0;
+  in.rightToLeft = true;  // left and right trade places
+  at = LayoutGlyphAndCaption(in);
+  EXPECT_EQ(at.glyph, QPoint(100 - 20 - 16, 7));
+  EXPECT_EQ(at.caption.left(), 64 - 4 - 40);
+
+  in.rightToLeft = false;
+  in.layout = blGlyphTop;
+  in.margin = -1;
+  in.spacing = -1;
+  in.client = QRect(0, 0, 60, 60);
+  at = LayoutGlyphAndCaption(in);
+  // Both −1: margin = spacing = (60 − (16 + 13)) div 3 = 10.
+  EXPECT_EQ(at.glyph, QPoint(22, 10));
+  EXPECT_EQ(at.caption.topLeft(), QPoint(10, 36));
+
+  in.text = QSize();  // no caption: no spacing
+  in.margin = 5;
+  in.spacing = 4;
+  at = LayoutGlyphAndCaption(in);
+  EXPECT_EQ(at.glyph, QPoint(22, 5));
+}

@@ -2,6 +2,8 @@
 
 #include "controls/buttons/caption_layout.h"
 #include "controls/buttons/xp_button_state.h"
+#include "controls/buttons/xp_speed_button.h"
+#include "controls/style/drawing.h"
 
 TEST(XPButtonState, HotPressAndRelease) {
   XPButtonState button;
@@ -127,4 +129,66 @@ TEST(ButtonCaption, GlyphAndCaptionPlaces) {
   in.spacing = 4;
   at = LayoutGlyphAndCaption(in);
   EXPECT_EQ(at.glyph, QPoint(22, 5));
+}
+
+namespace {
+TColor Pixel(const QImage& image, int x, int y) { return FromQColor(image.pixelColor(x, y)); }
+}  // namespace
+
+TEST(XPSpeedButton, CornersFollowTheShapeAndTheHeight) {
+  TRuvCustomXPSpeedButton button;
+  button.resize(40, 3);
+  button.BtnCustomize().SetRadius(5);
+  button.Render();
+  EXPECT_EQ(button.BtnCustomize().Radius(), 0);  // below 4 high: no corner, never a negative one
+  button.resize(40, 24);
+  button.BtnCustomize().SetRadius(5);
+  button.SetStyleButton(sbRectangle);
+  EXPECT_EQ(button.BtnCustomize().Radius(), 0);
+  button.BtnCustomize().SetRadius(5);
+  button.Render();
+  EXPECT_EQ(button.BtnCustomize().Radius(), 0);  // reset at every paint
+  button.SetStyleButton(sbRoundRect);
+  EXPECT_EQ(button.BtnCustomize().Radius(), 2);
+}
+
+TEST(XPSpeedButton, DisabledLooks) {
+  TRuvCustomXPSpeedButton button;
+  button.resize(40, 24);
+  button.setEnabled(false);
+  const QImage rings = button.Render();
+  EXPECT_EQ(Pixel(rings, 0, 12), ResolveColor(clBtnShadow));
+  EXPECT_EQ(Pixel(rings, 1, 12), ResolveColor(cl3DLight));
+  EXPECT_EQ(Pixel(rings, 20, 12), ResolveColor(cl3DLight));  // no face
+
+  button.SetFlat(true);
+  const QImage flat = button.Render();
+  for (int y = 0; y < flat.height(); ++y)
+    for (int x = 0; x < flat.width(); ++x) ASSERT_EQ(Pixel(flat, x, y), PackTransparentColor) << x << "," << y;
+}
+
+TEST(XPSpeedButton, TheHotFaceShowsTheFocusedColoursAroundTheFace) {
+  TRuvCustomXPSpeedButton button;
+  button.resize(40, 24);
+  const QImage cold = button.Render();
+  EXPECT_EQ(Pixel(cold, 0, 12), ResolveColor(clBtnShadow));  // the outer ring's left side
+  EXPECT_EQ(Pixel(cold, 1, 12), TColor(0x800000));            // the navy inner ring
+  button.ButtonState().PointerEnter();
+  const QImage hot = button.Render();
+  // The base layer runs over rows 2..21 (n = 19): row 12 is 10 of 19 from start to end.
+  EXPECT_EQ(Pixel(hot, 2, 12), InterpolateColor(12644862, 3652095, 10, 19));
+  EXPECT_EQ(Pixel(hot, 1, 12), TColor(0x800000));
+}
+
+TEST(XPSpeedButton, SettingsThatClearEachOther) {
+  TRuvCustomXPSpeedButton button;
+  button.SetWordWrap(true);
+  EXPECT_FALSE(button.EndEllipsis());
+  button.SetEndEllipsis(true);
+  EXPECT_FALSE(button.WordWrap());
+  button.SetCancel(true);
+  EXPECT_FALSE(button.Default());
+  EXPECT_EQ(button.ModalResult(), 2);
+  button.SetDefault(true);
+  EXPECT_FALSE(button.Cancel());
 }

@@ -14,6 +14,7 @@ TColor ResolveColor(TColor color, const QPalette* palette) {
     case clGrayText: return FromQColor(p.color(QPalette::Disabled, QPalette::WindowText));
     case clBtnText: role = QPalette::ButtonText; break;
     case clBtnHighlight: role = QPalette::Light; break;
+    case cl3DLight: role = QPalette::Midlight; break;
     case clWindow: role = QPalette::Base; break;
     case clWindowText: role = QPalette::WindowText; break;
     case clHighlight: role = QPalette::Highlight; break;

@@ -23,6 +23,7 @@ constexpr TColor clBtnShadow = kSystemColor | 16;
 constexpr TColor clGrayText = kSystemColor | 17;
 constexpr TColor clBtnText = kSystemColor | 18;
 constexpr TColor clBtnHighlight = kSystemColor | 20;
+constexpr TColor cl3DLight = kSystemColor | 22;
 constexpr TColor clWindow = kSystemColor | 5;
 constexpr TColor clWindowText = kSystemColor | 8;
 constexpr TColor clHighlight = kSystemColor | 13;

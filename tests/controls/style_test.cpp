@@ -95,7 +95,9 @@ TEST(StyleFills, WhatIsTooSmallDrawsNothingAndOneThreeColourLineDrawsTheFirstCol
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) any |= canvas.At(x, y) != clWhite;
     EXPECT_EQ(any, c.drawn) << c.what;
-    if (c.drawn) EXPECT_EQ(canvas.At(3, 0), clBlack) << c.what;
+    if (c.drawn) {
+      EXPECT_EQ(canvas.At(3, 0), clBlack) << c.what;
+    }
   }
 }
 

@@ -42,7 +42,9 @@ TEST(UrlPolicy, OnlyWebAddressesAreOpened) {
   for (const auto& c : cases) {
     QUrl parsed;
     EXPECT_EQ(IsOpenableUrl(QString::fromUtf8(c.url), &parsed), c.opened != nullptr) << c.url;
-    if (c.opened) EXPECT_EQ(parsed.toString(QUrl::FullyEncoded), QString::fromUtf8(c.opened)) << c.url;
+    if (c.opened) {
+      EXPECT_EQ(parsed.toString(QUrl::FullyEncoded), QString::fromUtf8(c.opened)) << c.url;
+    }
     EXPECT_EQ(UrlRefusal(QString::fromUtf8(c.url)).isEmpty(), c.opened != nullptr) << c.url;
   }
   EXPECT_EQ(UrlRefusal("file:///etc/passwd"), QStringLiteral("Ссылка не открыта: открываются только адреса http и https."));

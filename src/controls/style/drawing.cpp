@@ -340,33 +340,35 @@ QPixmap CachedFill(const QString& key, const QSize& size, TColor background, Dra
 
 }  // namespace
 
+namespace {
+
+// The parameters both kinds of fill share, for the cache key.
+QString CommonKey(const char* kind, const QSize& size, const TGradientCommon& g, TColor background) {
+  return QStringLiteral("%1:%2x%3:%4:%5:%6:%7:%8:%9")
+      .arg(QLatin1String(kind))
+      .arg(size.width())
+      .arg(size.height())
+      .arg(g.Radius())
+      .arg(int(g.GradientUse()))
+      .arg(int(g.GradientMode()))
+      .arg(ResolveColor(g.ColorStart()))
+      .arg(ResolveColor(g.ColorEnd()))
+      .arg(ResolveColor(background));
+}
+
+}  // namespace
+
 QPixmap CachedGradient(const QSize& size, const TGradientCustom& g, TColor background) {
-  const QString key = QStringLiteral("ruv-gradient:%1x%2:%3:%4:%5:%6:%7:%8")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(g.Radius())
-                          .arg(int(g.GradientUse()))
-                          .arg(int(g.GradientMode()))
-                          .arg(ResolveColor(g.ColorStart()))
-                          .arg(ResolveColor(g.ColorEnd()))
-                          .arg(ResolveColor(background));
-  return CachedFill(key, size, background,
+  return CachedFill(CommonKey("ruv-gradient", size, g, background), size, background,
                     [&](QPainter& canvas) { DrawGradient(canvas, 0, 0, size.width(), size.height(), g); });
 }
 
 QPixmap CachedThreeColorsGradient(const QSize& size, const TThreeColorsGradientCustom& g, TColor background) {
-  const QString key = QStringLiteral("ruv-gradient3:%1x%2:%3:%4:%5:%6:%7:%8:%9:%10:%11")
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(g.Radius())
-                          .arg(int(g.GradientUse()))
-                          .arg(int(g.GradientMode()))
-                          .arg(ResolveColor(g.ColorStart()))
+  const QString key = CommonKey("ruv-gradient3", size, g, background) +
+                      QStringLiteral(":%1:%2:%3")
                           .arg(ResolveColor(g.ColorMiddle()))
-                          .arg(ResolveColor(g.ColorEnd()))
                           .arg(g.MiddleTop(), 0, 'g', 17)
-                          .arg(g.MiddleWidth(), 0, 'g', 17)
-                          .arg(ResolveColor(background));
+                          .arg(g.MiddleWidth(), 0, 'g', 17);
   return CachedFill(key, size, background,
                     [&](QPainter& canvas) { DrawThreeColorsGradient(canvas, 0, 0, size.width(), size.height(), g); });
 }

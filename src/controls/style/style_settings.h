@@ -63,7 +63,9 @@ class TCustomRuvGrayStyle : public TStyleSettings {
 };
 using TRuvGrayStyle = TCustomRuvGrayStyle;
 
-class TGradientCustom : public TStyleSettings {
+// What both gradient settings have: the corner, whether to fill as a gradient, its
+// direction, and the start and end colours.
+class TGradientCommon : public TStyleSettings {
  public:
   std::uint16_t Radius() const { return FRadius; }
   void SetRadius(std::uint16_t v) { Set(FRadius, v); }
@@ -75,31 +77,30 @@ class TGradientCustom : public TStyleSettings {
   void SetColorStart(TColor v) { Set(FColorStart, v); }
   TColor ColorEnd() const { return FColorEnd; }
   void SetColorEnd(TColor v) { Set(FColorEnd, v); }
-  void Assign(const TGradientCustom& source);
+
+ protected:
+  TGradientCommon(TColor start, TColor end) : FColorStart(start), FColorEnd(end) {}
 
  private:
   std::uint16_t FRadius = 2;
   bool FGradientUse = true;
   TFillDirection FGradientMode = fdTopToBottom;
-  TColor FColorStart = clWhite;
-  TColor FColorEnd = clSilver;
+  TColor FColorStart;
+  TColor FColorEnd;
+};
+
+class TGradientCustom : public TGradientCommon {
+ public:
+  TGradientCustom() : TGradientCommon(clWhite, clSilver) {}
+  void Assign(const TGradientCustom& source);
 };
 using TRuvGradientCustom = TGradientCustom;
 
-class TThreeColorsGradientCustom : public TStyleSettings {
+class TThreeColorsGradientCustom : public TGradientCommon {
  public:
-  std::uint16_t Radius() const { return FRadius; }
-  void SetRadius(std::uint16_t v) { Set(FRadius, v); }
-  bool GradientUse() const { return FGradientUse; }
-  void SetGradientUse(bool v) { Set(FGradientUse, v); }
-  TFillDirection GradientMode() const { return FGradientMode; }
-  void SetGradientMode(TFillDirection v) { Set(FGradientMode, v); }
-  TColor ColorStart() const { return FColorStart; }
-  void SetColorStart(TColor v) { Set(FColorStart, v); }
+  TThreeColorsGradientCustom() : TGradientCommon(clSilver, clGray) {}
   TColor ColorMiddle() const { return FColorMiddle; }
   void SetColorMiddle(TColor v) { Set(FColorMiddle, v); }
-  TColor ColorEnd() const { return FColorEnd; }
-  void SetColorEnd(TColor v) { Set(FColorEnd, v); }
   double MiddleTop() const { return FMiddleTop; }
   // Outside 0..1: a message, and 0.25 is stored instead.
   void SetMiddleTop(double v);
@@ -109,12 +110,7 @@ class TThreeColorsGradientCustom : public TStyleSettings {
   void Assign(const TThreeColorsGradientCustom& source);
 
  private:
-  std::uint16_t FRadius = 2;
-  bool FGradientUse = true;
-  TFillDirection FGradientMode = fdTopToBottom;
-  TColor FColorStart = clSilver;
   TColor FColorMiddle = clWhite;
-  TColor FColorEnd = clGray;
   double FMiddleTop = 0.25;
   double FMiddleWidth = 0.1;
 };

@@ -24,7 +24,7 @@
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
 #include "controls/ruv_tabset.h"
-#include "controls/ruv_xpspeedbutton.h"
+#include "controls/buttons/xp_speed_button.h"
 #include "archive/archive_templates.h"
 #include "controls/close_up_combo.h"
 #include "controls/number_list_model.h"
@@ -245,6 +245,24 @@ void TForm1::BuildControls() {
   RuvXPSpeedButton1 = new TRuvXPSpeedButton(Panel4);
   RuvXPSpeedButton1->setObjectName(QStringLiteral("RuvXPSpeedButton1"));
   RuvXPSpeedButton1->setGeometry(0, 0, kSwitchStripWidth, 40);
+  // A flat strip of a button: square, no outer ring, a left-to-right face, its arrow gray
+  // until the pointer is over it.
+  RuvXPSpeedButton1->SetStyleButton(sbRectangle);
+  RuvXPSpeedButton1->SetExternalFrame(false);
+  RuvXPSpeedButton1->GrayStyle().SetGrayType(gtAverage);
+  RuvXPSpeedButton1->ColorExternalFrameLeftTop = clBtnShadow;
+  RuvXPSpeedButton1->ColorExternalFrameRightBottom = cl3DLight;
+  RuvXPSpeedButton1->ColorInsideFrameStart = clWhite;
+  RuvXPSpeedButton1->ColorInsideFrameEnd = clWhite;
+  RuvXPSpeedButton1->ColorDefaultButtonStart = 16771513;
+  RuvXPSpeedButton1->ColorDefaultButtonEnd = 16033024;
+  RuvXPSpeedButton1->ColorFocusedButtonStart = 12644862;
+  RuvXPSpeedButton1->ColorFocusedButtonEnd = 3652095;
+  RuvXPSpeedButton1->ColorFrameLeftTop = clBtnShadow;
+  RuvXPSpeedButton1->ColorFrameRightBottom = clBtnShadow;
+  RuvXPSpeedButton1->BtnCustomize().SetRadius(0);
+  RuvXPSpeedButton1->BtnCustomize().SetGradientMode(fdLeftToRight);
+  RuvXPSpeedButton1->BtnCustomize().SetColorEnd(13220020);
   SetHint(RuvXPSpeedButton1, QStringLiteral("Отключить \"Тарвел\""));
   RGBScrollBoxAdvertising = new TRuvGroupBox(QStringLiteral(" Тарвел "), Panel1);
   RGBScrollBoxAdvertising->setObjectName(QStringLiteral("RGBScrollBoxAdvertising"));
@@ -279,9 +297,9 @@ void TForm1::BuildControls() {
 
   UpdateWidthLimit();
 
-  connect(RuvXPSpeedButton1, &QToolButton::clicked, this, [this] { RuvXPSpeedButton1Click(RuvXPSpeedButton1); });
-  RuvXPSpeedButton1->installEventFilter(this);
-  RuvXPSpeedButton1->setText(QStringLiteral("›"));
+  connect(RuvXPSpeedButton1, &QAbstractButton::clicked, this, [this] { RuvXPSpeedButton1Click(RuvXPSpeedButton1); });
+  RuvXPSpeedButton1->OnMouseEnter = [this](TRuvCustomXPSpeedButton*) { RuvXPSpeedButton1MouseEnter(); };
+  RuvXPSpeedButton1->SetGlyph(ImageList_4x10.Image(1));
   RegisterComponents();
 
   // A user's move or resize is saved once the window has been still for a moment;
@@ -564,8 +582,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     ChBFilteredMouseEnter();
   } else if (watched == ChBFiltered && event->type() == QEvent::EnabledChange) {
     Session.filter.enabled = ChBFiltered->isEnabled();
-  } else if (watched == RuvXPSpeedButton1 && event->type() == QEvent::Enter) {
-    RuvXPSpeedButton1MouseEnter();
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "archive/archive.h"
 #include "controls/ruv_tabset.h"
 #include "controls/ruv_textresini.h"
+#include "controls/style/image_list.h"
 #include "controls/widget_components.h"
 #include "reading/feed_index.h"
 #include "session/feed_session.h"
@@ -82,6 +83,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QFrame* Panel1;
   QFrame* Panel4;
   TRuvXPSpeedButton* RuvXPSpeedButton1;
+  // The switch's two arrows: picture 1 while the panel is shown, 0 while it is hidden.
+  TImageList ImageList_4x10 = TImageList::Load(QStringLiteral("imagelist_4x10.png"), 4, 10);
   TRuvGroupBox* RGBScrollBoxAdvertising = nullptr;
   QLabel* ImageLoader;
   QScrollArea* ScrollBoxAdvertising;

@@ -16,7 +16,7 @@
 
 #include "app/form1.h"
 #include "controls/panels/ruv_groupbox.h"
-#include "controls/ruv_xpspeedbutton.h"
+#include "controls/buttons/xp_speed_button.h"
 #include "platform/app_timer.h"
 #include "platform/widget_hooks.h"
 #include "settings/form_setting.h"
@@ -113,7 +113,8 @@ void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
   RuvXPSpeedButton1MouseEnter();
   if (x() + width() > screen.width()) move(screen.width() - width(), y());
   UpdateAdvertisingTimer();
-  RuvXPSpeedButton1->setText(RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("‹") : QStringLiteral("›"));
+  RuvXPSpeedButton1->SetGlyph(QImage());
+  RuvXPSpeedButton1->SetGlyph(ImageList_4x10.Image(RGBScrollBoxAdvertising->isHidden() ? 0 : 1));
   if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(TimerAdvertisingShow, true);
 }
 

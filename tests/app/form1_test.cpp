@@ -23,7 +23,7 @@
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
 #include "controls/ruv_tabset.h"
-#include "controls/ruv_xpspeedbutton.h"
+#include "controls/buttons/xp_speed_button.h"
 #include "platform/app_timer.h"
 #include "reading/rss_view_item.h"
 #include "reading/url_label.h"

@@ -13,7 +13,7 @@
 
 #include "controls/panels/ruv_groupbox.h"
 #include "platform/app_timer.h"
-#include "controls/ruv_xpspeedbutton.h"
+#include "controls/buttons/xp_speed_button.h"
 #include "platform/ansi_text.h"
 #include "platform/termination.h"
 #include "settings/form_setting.h"

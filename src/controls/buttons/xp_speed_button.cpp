@@ -1,8 +1,12 @@
 #include "controls/buttons/xp_speed_button.h"
 
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include "controls/buttons/xp_glyph_caption.h"
 #include "controls/style/drawing.h"
 
 TRuvCustomXPSpeedButton::TRuvCustomXPSpeedButton(QWidget* parent) : QAbstractButton(parent) {
@@ -10,7 +14,11 @@ TRuvCustomXPSpeedButton::TRuvCustomXPSpeedButton(QWidget* parent) : QAbstractBut
   btnCustomize_.SetParentItem(this);
   grayStyle_.SetParentItem(this);
   setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_Hover);
+  // A click hands the button's result to the dialog it sits in, also when that is none.
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (auto* dialog = qobject_cast<QDialog*>(window()); dialog && dialog != static_cast<QWidget*>(this))
+      dialog->setResult(modalResult_);
+  });
 }
 
 TRuvCustomXPSpeedButton::~TRuvCustomXPSpeedButton() {
@@ -50,6 +58,12 @@ void TRuvCustomXPSpeedButton::SetCancel(bool value) {
   }
 }
 
+void TRuvCustomXPSpeedButton::SetDown(bool value) {
+  if (state_.Down() == value) return;
+  state_.SetDown(value);
+  update();
+}
+
 void TRuvCustomXPSpeedButton::SetWordWrap(bool value) {
   if (wordWrap_ == value) return;
   wordWrap_ = value;
@@ -64,139 +78,34 @@ void TRuvCustomXPSpeedButton::SetEndEllipsis(bool value) {
   update();
 }
 
+void TRuvCustomXPSpeedButton::SetAlignment(Qt::Alignment value) {
+  if (alignment_ == value) return;
+  alignment_ = value;
+  update();
+}
+
 void TRuvCustomXPSpeedButton::SetGlyph(const QImage& glyph, int numGlyphs) {
   glyph_ = glyph;
   numGlyphs_ = std::max(1, numGlyphs);
   update();
 }
 
-bool TRuvCustomXPSpeedButton::FlatHidesFrames() const {
-  // A flat button shows its frames only while hot, pressed or dropped.
-  return !state_.Dropped() && flat_ && !state_.Hot() && state_.State() != bsDown;
-}
-
-void TRuvCustomXPSpeedButton::Shape(QPainter& canvas, int l, int t, int r, int b, int rad, TColor pen, TColor brush) {
-  if (r - l < 1 || b - t < 1) return;
-  canvas.setPen(ToQColor(pen, &palette()));
-  canvas.setBrush(ToQColor(brush, &palette()));
-  const QRect shape(l, t, r - l - 1, b - t - 1);  // right and bottom edges excluded
-  if (styleButton_ == sbEllipse)
-    canvas.drawEllipse(shape);
-  else if (rad > 0)
-    canvas.drawRoundedRect(shape, rad / 2.0, rad / 2.0);
-  else
-    canvas.drawRect(shape);
-}
-
-void TRuvCustomXPSpeedButton::DrawFrame(QPainter& canvas, TColor leftTop, TColor rightBottom, int left, int top,
-                                        int right, int bottom, int radius) {
-  bool canPaint = true;
-  if (OnPaintFrame) OnPaintFrame(this, canvas, leftTop, rightBottom, left, top, right, bottom, radius, canPaint);
-  if (!canPaint || FlatHidesFrames()) return;
-  Shape(canvas, left, top, right, bottom, radius, rightBottom, rightBottom);
-  Shape(canvas, left, top, right - 1, bottom - 1, radius, leftTop, leftTop);
-}
-
-void TRuvCustomXPSpeedButton::FillShape(QPainter& canvas, int l, int t, int r, int b, TColor start, TColor end,
-                                        TFillDirection mode, int rad, bool pressed) {
-  if (r <= l || b <= t) return;
-  if (pressed) std::swap(start, end);
-  if (ResolveColor(start, &palette()) == ResolveColor(end, &palette())) {
-    Shape(canvas, l, t, r, b, rad, start, start);
-    return;
-  }
-  const int radius = rad / 2;
-  switch (mode) {
-    case fdTopToBottom: return DrawGradientVert(canvas, l, t, r, b, radius, start, end);
-    case fdBottomToTop: return DrawGradientVert(canvas, l, t, r, b, radius, end, start);
-    case fdLeftToRight: return DrawGradientHorz(canvas, l, t, r, b, radius, start, end);
-    case fdRightToLeft: return DrawGradientHorz(canvas, l, t, r, b, radius, end, start);
-    case fdEllipse: return DrawGradientEllipse(canvas, l, t, r, b, start, end);
-    case fdOval: return DrawGradientOval(canvas, l, t, r, b, radius, start, end);
-  }
-}
-
-void TRuvCustomXPSpeedButton::DrawInsideFrame(QPainter& canvas, int l, int t, int r, int b, int rad) {
-  bool execute = true;
-  if (OnPaintInsideFrame) OnPaintInsideFrame(this, canvas, l, t, r, b, rad, execute);
-  if (!execute || FlatHidesFrames()) return;
-  const bool pressed = state_.State() == bsDown || state_.Down();
-  const bool hot = state_.Hot() && !flat_;  // a flat button never shows the hot face
-  const bool g = btnCustomize_.GradientUse();
-  const TFillDirection mode = btnCustomize_.GradientMode();
-  const TColor cs = btnCustomize_.ColorStart(), ce = btnCustomize_.ColorEnd();
-  if (g && !pressed && (hot || default_) && rad <= 35) rad += 2;
-  const bool ellipse = styleButton_ == sbEllipse;
-  const bool down = state_.State() == bsDown;
-
-  // Base layer.
-  TColor s = ColorInsideFrameStart, e = ColorInsideFrameEnd;
-  if (hot && !down) {
-    s = ColorFocusedButtonStart;
-    e = ColorFocusedButtonEnd;
-  } else if (!hot && default_) {
-    s = ColorDefaultButtonStart;
-    e = ColorDefaultButtonEnd;
-  }
-  if (g) {
-    FillShape(canvas, l, t, r, b, s, e, mode, rad, pressed);
-  } else if (!ellipse || hot || default_) {
-    Shape(canvas, l, t, r, b, rad, s, clBtnFace);
-  }
-
-  if (hot || default_) {
-    // Ring layer.
-    QRect ring;  // as left, top, right, bottom
-    if (g) {
-      ring = hot ? QRect(QPoint(l + 2, t + 2), QPoint(r - 2, b - 2)) : QRect(QPoint(l + 1, t + 2), QPoint(r - 1, b - 2));
-      FillShape(canvas, ring.left(), ring.top(), ring.right(), ring.bottom(), ColorInsideFrameStart,
-                ColorInsideFrameEnd, mode, rad, pressed);
-    } else if (ellipse) {
-      if (default_)
-        Shape(canvas, l + 2, t + 2, r - 2, b - 2, rad, ColorInsideFrameStart, clBtnFace);
-      else
-        Shape(canvas, l + 1, t + 1, r - 1, b - 1, rad, ColorInsideFrameStart, clBtnFace);
-    } else if (default_ && !hot) {
-      Shape(canvas, l + 1, t + 2, r - 1, b - 2, rad, ColorInsideFrameStart, clBtnFace);
-    } else {
-      Shape(canvas, l + 2, t + 2, r - 2, b - 2, rad, ColorInsideFrameStart, clBtnFace);
-    }
-    // Face layer.
-    if (g) {
-      QRect face;
-      if (ellipse)
-        face = hot ? QRect(QPoint(l + 2, t + 1), QPoint(r - 2, b - 1)) : ring;
-      else if (hot && !down)
-        face = QRect(QPoint(l + 3, t + 2), QPoint(r - 3, b - 2));
-      else if (hot)
-        face = QRect(QPoint(l + 1, t + 1), QPoint(r - 1, b));
-      else
-        face = QRect(QPoint(l + 2, t + 2), QPoint(r - 2, b - 2));
-      FillShape(canvas, face.left(), face.top(), face.right(), face.bottom(), cs, ce, mode, rad, pressed);
-    } else {
-      const TColor c = pressed ? ce : cs;
-      if (ellipse)
-        Shape(canvas, l + 1, t + 1, r - 1, b - 1, rad, c, c);
-      else if (down || state_.Down())
-        Shape(canvas, l + 1, t, r - 1, b, rad, c, c);
-      else if (default_ && !hot)
-        Shape(canvas, l + 1, t + 2, r - 1, b - 2, rad, c, c);
-      else
-        Shape(canvas, l + 2, t + 2, r - 2, b - 2, rad, c, c);
-    }
-  } else if (g) {
-    // Face layer only.
-    if (down || (state_.Down() && state_.Dropped()))
-      FillShape(canvas, l + 1, t + 1, r - 1, b, cs, ce, mode, rad, pressed);
-    else
-      FillShape(canvas, l + 1, t, r - 1, b, cs, ce, mode, rad, pressed);
-  } else {
-    const TColor c = pressed ? ce : cs;
-    if (ellipse)
-      Shape(canvas, l, t, r, b, rad, c, c);
-    else
-      Shape(canvas, l + 2, t + 1, r - 2, b - 1, rad, c, c);
-  }
+FaceInput TRuvCustomXPSpeedButton::Face() {
+  FaceInput in;
+  in.style = styleButton_;
+  in.state = state_.State();
+  in.hot = state_.Hot();
+  in.flat = flat_;
+  in.isDefault = default_;
+  in.down = state_.Down();
+  in.dropped = state_.Dropped();
+  in.gradientUse = btnCustomize_.GradientUse();
+  in.mode = btnCustomize_.GradientMode();
+  in.colorStart = btnCustomize_.ColorStart();
+  in.colorEnd = btnCustomize_.ColorEnd();
+  in.colors = this;
+  in.palette = &palette();
+  return in;
 }
 
 QImage TRuvCustomXPSpeedButton::Render() {
@@ -213,80 +122,64 @@ QImage TRuvCustomXPSpeedButton::Render() {
   QPainter canvas(&bitmap);
   canvas.setRenderHint(QPainter::Antialiasing, false);
   canvas.setFont(font());
+  const FaceInput face = Face();
+  const FaceKind kind = Kind();
+  const QPalette* pal = &palette();
   const bool disabled = state_.State() == bsDisabled;
+  auto frame = [&](TColor leftTop, TColor rightBottom, int l, int t, int r, int b) {
+    bool canPaint = true;
+    if (OnPaintFrame) OnPaintFrame(this, canvas, leftTop, rightBottom, l, t, r, b, d, canPaint);
+    if (canPaint) XPDrawFrame(canvas, face, kind, leftTop, rightBottom, l, t, r, b, d);
+  };
   if (!disabled) {
-    if (externalFrame_) DrawFrame(canvas, ColorExternalFrameLeftTop, ColorExternalFrameRightBottom, 0, 0, w, h, d);
-    DrawFrame(canvas, ColorFrameLeftTop, ColorFrameRightBottom, 1, 1, w - 1, h - 1, d);
-    DrawInsideFrame(canvas, 2, 2, w - 2, h - 2, d);
+    if (externalFrame_) frame(ColorExternalFrameLeftTop, ColorExternalFrameRightBottom, 0, 0, w, h);
+    frame(ColorFrameLeftTop, ColorFrameRightBottom, 1, 1, w - 1, h - 1);
+    bool execute = true;
+    if (OnPaintInsideFrame) OnPaintInsideFrame(this, canvas, 2, 2, w - 2, h - 2, d, execute);
+    if (execute) XPDrawInsideFrame(canvas, face, kind, 2, 2, w - 2, h - 2, d);
   } else if (!flat_) {
-    if (externalFrame_) {
-      Shape(canvas, 0, 0, w, h, d, clBtnShadow, clBtnShadow);
-      Shape(canvas, 1, 1, w - 1, h - 1, d, cl3DLight, cl3DLight);
-    } else {
-      Shape(canvas, 1, 1, w - 1, h - 1, d, clBtnShadow, clBtnShadow);
-      Shape(canvas, 2, 2, w - 2, h - 2, d, cl3DLight, cl3DLight);
-    }
+    // Disabled: two shadow and light rings, no face.
+    const int inset = externalFrame_ ? 0 : 1;
+    XPShape(canvas, styleButton_, inset, inset, w - inset, h - inset, d, clBtnShadow, clBtnShadow, pal);
+    XPShape(canvas, styleButton_, inset + 1, inset + 1, w - inset - 1, h - inset - 1, d, cl3DLight, cl3DLight, pal);
   }
 
-  // The glyph: engraved when disabled, in its gray look until the pointer is over it.
-  QImage glyph = glyph_;
-  if (!glyph.isNull()) {
-    if (disabled)
-      glyph = CreateDisabledGlyph(glyph_, clBtnFace, FromQColor(glyph_.pixelColor(0, 0)), true);
-    else if (!state_.Hot() && grayStyle_.GrayType() != gtNone)
-      glyph = CreateGrayBitmap(glyph_, &grayStyle_).value_or(glyph_);
-  }
-  CaptionFit fit;
-  fit.endEllipsis = endEllipsis_;
-  fit.captionSpacing = CaptionSpacing;
-  fit.layout = Layout;
-  fit.glyphWidth = glyph_.width();
-  fit.spacing = Spacing;
-  fit.enabled = !disabled;
-  fit.controlWidth = w;
-  const QString caption = DisplayCaption(text(), fit, [&](const QString& s) { return canvas.fontMetrics().horizontalAdvance(s); });
-  LayoutInput in;
-  in.client = QRect(0, 0, w, h);
-  in.glyph = glyph_.isNull() ? QSize() : QSize(glyph_.width() / numGlyphs_, glyph_.height());
-  in.glyphBitmapWidth = glyph_.width();
-  if (!caption.isEmpty()) {
-    const int flags = (wordWrap_ ? Qt::TextWordWrap : 0) | Qt::AlignHCenter | Qt::TextShowMnemonic;
-    in.text = canvas.boundingRect(QRect(0, 0, std::max(0, w - CaptionSpacing), h), flags, caption).size();
-  }
-  in.layout = Layout;
-  in.margin = Margin;
-  in.spacing = Spacing;
-  in.captionSpacing = CaptionSpacing;
-  in.shift = state_.CaptionShift();
-  in.rightToLeft = layoutDirection() == Qt::RightToLeft;
-  const GlyphAndCaption at = LayoutGlyphAndCaption(in);
-  if (!glyph.isNull()) {
-    // The glyph's own back colour (its top-left pixel) stays see-through.
-    QImage shown = glyph.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = glyph.pixel(0, 0) | 0xFF000000;
-    for (int y = 0; y < shown.height(); ++y)
-      for (int x = 0; x < shown.width(); ++x)
-        if ((shown.pixel(x, y) | 0xFF000000) == key) shown.setPixel(x, y, 0);
-    canvas.drawImage(at.glyph + QPoint(0, 1), shown);
-  }
-  if (!caption.isEmpty()) {
-    const int flags = Qt::TextExpandTabs | Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextShowMnemonic |
-                      (wordWrap_ ? Qt::TextWordWrap : 0);
-    if (disabled) {
-      QRect r = at.caption;
-      DrawEmbossedText(canvas, caption, r, flags);
-    } else {
-      canvas.setPen(palette().color(QPalette::ButtonText));
-      canvas.drawText(at.caption, flags, caption);
-    }
-  }
+  GlyphCaptionInput gc;
+  gc.caption = text();
+  gc.glyph = glyph_;
+  gc.shownGlyph = ShownGlyph(glyph_, disabled, state_.Hot(), grayStyle_);
+  gc.numGlyphs = numGlyphs_;
+  gc.transparent = transparent_;
+  gc.layout = Layout;
+  gc.margin = Margin;
+  gc.spacing = Spacing;
+  gc.captionSpacing = CaptionSpacing;
+  gc.wordWrap = wordWrap_;
+  gc.endEllipsis = endEllipsis_;
+  gc.alignment = alignment_;
+  gc.disabled = disabled;
+  gc.shift = state_.CaptionShift();
+  gc.rightToLeft = layoutDirection() == Qt::RightToLeft;
+  gc.palette = pal;
+  DrawGlyphAndCaption(canvas, w, h, gc);
   return bitmap;
 }
 
 void TRuvCustomXPSpeedButton::paintEvent(QPaintEvent*) {
   bool canPaint = true;
   if (OnPaint) OnPaint(this, canPaint);
-  if (!canPaint) return;
+  if (!canPaint || styleButton_ == sbClassic) {
+    if (canPaint) {
+      // The classic look is the toolkit's own button.
+      QPainter painter(this);
+      QStyleOptionButton option;
+      option.initFrom(this);
+      option.text = text();
+      if (state_.State() == bsDown || state_.Down()) option.state |= QStyle::State_Sunken;
+      style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+    }
+    return;
+  }
   // Drawn over the background: the transparent key leaves it showing.
   QImage picture = Render().convertToFormat(QImage::Format_ARGB32);
   const QRgb key = ToQColor(PackTransparentColor).rgb();
@@ -300,18 +193,44 @@ void TRuvCustomXPSpeedButton::paintEvent(QPaintEvent*) {
 
 void TRuvCustomXPSpeedButton::enterEvent(QEnterEvent* event) {
   QAbstractButton::enterEvent(event);
+  if (OnMouseEnter) OnMouseEnter(this);
   if (state_.PointerEnter()) update();
 }
 
 void TRuvCustomXPSpeedButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
+  if (OnMouseLeave) OnMouseLeave(this);
   if (state_.PointerLeave()) update();
 }
 
+bool TRuvCustomXPSpeedButton::HasMenu() const { return dropdownMenu_ && !dropdownMenu_->actions().isEmpty(); }
+
 void TRuvCustomXPSpeedButton::mousePressEvent(QMouseEvent* event) {
-  if (!state_.Press(event->button() == Qt::LeftButton)) return;
+  if (event->button() != Qt::LeftButton || !isEnabled()) return;
+  if (HasMenu() && !state_.Dropped()) {
+    if (!isVisible()) return QAbstractButton::mousePressEvent(event);
+    // The menu opens just below the button's left edge; the press makes no click.
+    state_.MenuOpened();
+    update();
+    QPoint origin = mapToGlobal(QPoint(0, 0));
+    origin.setX(std::max(0, origin.x()));
+    origin.setY(std::max(0, origin.y()));
+    const QPointer<TRuvCustomXPSpeedButton> self(this);
+    dropdownMenu_->exec(origin + QPoint(1, height() - 2));
+    if (!self) return;
+    state_.MenuClosed();
+    update();
+    return;
+  }
+  if (!state_.Press(true)) return;
   update();
   QAbstractButton::mousePressEvent(event);
+}
+
+void TRuvCustomXPSpeedButton::DropDownDM() {
+  const QPointF at(1, 1);
+  QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  mousePressEvent(&press);
 }
 
 void TRuvCustomXPSpeedButton::mouseReleaseEvent(QMouseEvent* event) {

@@ -6,13 +6,16 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <functional>
 
 #include "controls/buttons/caption_layout.h"
 #include "controls/buttons/xp_button_state.h"
+#include "controls/buttons/xp_face.h"
 #include "controls/style/style_settings.h"
 
-class TRuvCustomXPSpeedButton : public QAbstractButton {
+class TRuvCustomXPSpeedButton : public QAbstractButton, public XPColors {
  public:
   explicit TRuvCustomXPSpeedButton(QWidget* parent = nullptr);
   ~TRuvCustomXPSpeedButton() override;
@@ -28,26 +31,29 @@ class TRuvCustomXPSpeedButton : public QAbstractButton {
   bool Cancel() const { return cancel_; }
   void SetCancel(bool value);
   int ModalResult() const { return modalResult_; }
+  void SetModalResult(int value) { modalResult_ = value; }
   bool ExternalFrame() const { return externalFrame_; }
   void SetExternalFrame(bool value) { SetFlag(externalFrame_, value); }
   bool Flat() const { return flat_; }
   void SetFlat(bool value) { SetFlag(flat_, value); }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool value) { SetFlag(transparent_, value); }
+  bool Down() const { return state_.Down(); }
+  void SetDown(bool value);
+  bool Focused() const { return state_.Hot(); }
+  bool DroppedDM() const { return state_.Dropped(); }
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value);
   bool EndEllipsis() const { return endEllipsis_; }
   void SetEndEllipsis(bool value);
+  Qt::Alignment Alignment() const { return alignment_; }
+  void SetAlignment(Qt::Alignment value);
+  QMenu* DropdownMenu() const { return dropdownMenu_; }
+  // Not owned; a menu destroyed elsewhere is forgotten.
+  void SetDropdownMenu(QMenu* menu) { dropdownMenu_ = menu; }
   void SetGlyph(const QImage& glyph, int numGlyphs = 1);
+  const QImage& Glyph() const { return glyph_; }
 
-  TColor ColorExternalFrameLeftTop = clBtnShadow;
-  TColor ColorExternalFrameRightBottom = cl3DLight;
-  TColor ColorFrameLeftTop = 0x800000;                    // navy
-  TColor ColorFrameRightBottom = 0x800000;
-  TColor ColorInsideFrameStart = clWhite;
-  TColor ColorInsideFrameEnd = clWhite;
-  TColor ColorDefaultButtonStart = 16771513;
-  TColor ColorDefaultButtonEnd = 16033024;
-  TColor ColorFocusedButtonStart = 12644862;
-  TColor ColorFocusedButtonEnd = 3652095;
   int Margin = -1;
   int Spacing = 4;
   int CaptionSpacing = 16;
@@ -60,11 +66,20 @@ class TRuvCustomXPSpeedButton : public QAbstractButton {
   std::function<void(TRuvCustomXPSpeedButton*, QPainter&, int left, int top, int right, int bottom, int radius,
                      bool& Execute)>
       OnPaintInsideFrame;
+  std::function<void(TRuvCustomXPSpeedButton*)> OnMouseEnter;
+  std::function<void(TRuvCustomXPSpeedButton*)> OnMouseLeave;
 
   // The button's picture, with PackTransparentColor where nothing was painted.
   QImage Render();
+  // Acts as a left press at the button's top-left corner: opens the dropdown menu when it
+  // has items, else starts an ordinary press.
+  void DropDownDM();
+  // What the face routines need of this button now.
+  FaceInput Face();
 
  protected:
+  // The kind whose face rectangles this button takes.
+  virtual FaceKind Kind() const { return FaceKind::Speed; }
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
@@ -74,13 +89,7 @@ class TRuvCustomXPSpeedButton : public QAbstractButton {
 
  private:
   void SetFlag(bool& flag, bool value);
-  void DrawFrame(QPainter& canvas, TColor leftTop, TColor rightBottom, int left, int top, int right, int bottom,
-                 int radius);
-  void DrawInsideFrame(QPainter& canvas, int l, int t, int r, int b, int rad);
-  void FillShape(QPainter& canvas, int l, int t, int r, int b, TColor start, TColor end, TFillDirection mode, int rad,
-                 bool pressed);
-  void Shape(QPainter& canvas, int l, int t, int r, int b, int rad, TColor pen, TColor brush);
-  bool FlatHidesFrames() const;
+  bool HasMenu() const;
 
   TGradientCustom btnCustomize_;
   TCustomRuvGrayStyle grayStyle_;
@@ -91,8 +100,17 @@ class TRuvCustomXPSpeedButton : public QAbstractButton {
   int modalResult_ = 0;
   bool externalFrame_ = true;
   bool flat_ = false;
+  bool transparent_ = true;
   bool wordWrap_ = false;
   bool endEllipsis_ = true;
+  Qt::Alignment alignment_ = Qt::AlignHCenter;
+  QPointer<QMenu> dropdownMenu_;
   QImage glyph_;
   int numGlyphs_ = 1;
+};
+
+// The published button; the main window's panel switch is one.
+class TRuvXPSpeedButton : public TRuvCustomXPSpeedButton {
+ public:
+  using TRuvCustomXPSpeedButton::TRuvCustomXPSpeedButton;
 };

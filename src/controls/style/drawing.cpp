@@ -211,11 +211,22 @@ TColor ShadeColor(TColor color, std::uint8_t amount, bool lighten) {
 
 std::optional<QRegion> BitmapToRegion(const QImage& bitmap, TColor color) {
   if (bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0) return std::nullopt;
-  const QRgb key = Q(color).rgb();
-  QRegion region(0, 0, bitmap.width(), bitmap.height());
-  for (int y = 0; y < bitmap.height(); ++y)
-    for (int x = 0; x < bitmap.width(); ++x)
-      if ((bitmap.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF)) region -= QRect(x, y, 1, 1);
+  const QRgb key = Q(color).rgb() & 0xFFFFFF;
+  // Runs of kept pixels, row by row, joined once: cheap even for a whole window.
+  QList<QRect> runs;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    int start = -1;
+    for (int x = 0; x <= bitmap.width(); ++x) {
+      const bool kept = x < bitmap.width() && (bitmap.pixel(x, y) & 0xFFFFFF) != key;
+      if (kept && start < 0) start = x;
+      if (!kept && start >= 0) {
+        runs.append(QRect(start, y, x - start, 1));
+        start = -1;
+      }
+    }
+  }
+  QRegion region;
+  region.setRects(runs.constData(), int(runs.size()));
   return region;
 }
 

@@ -1,0 +1,49 @@
+#include "controls/style/image_list.h"
+
+#include <QPixmap>
+
+#include "controls/style/drawing.h"
+
+bool TImageList::AddStrip(const QImage& strip) {
+  if (strip.isNull() || width_ <= 0 || strip.height() != height_ || strip.width() % width_ != 0) return false;
+  for (int x = 0; x < strip.width(); x += width_)
+    images_.append(strip.copy(x, 0, width_, height_).convertToFormat(QImage::Format_RGB32));
+  return true;
+}
+
+TImageList TImageList::Load(const QString& name, int width, int height) {
+  TImageList list(width, height);
+  list.AddStrip(QImage(QStringLiteral(":/pack/") + name));
+  return list;
+}
+
+QImage TImageList::Image(int index) const { return index >= 0 && index < Count() ? images_[index] : QImage(); }
+
+QImage TImageList::GrayImage(int index, const TCustomRuvGrayStyle& style) const {
+  const QImage image = Image(index);
+  if (image.isNull()) return image;
+  return CreateGrayBitmap(image, &style).value_or(image);
+}
+
+QImage TImageList::DisabledImage(int index) const {
+  const QImage image = Image(index);
+  if (image.isNull()) return image;
+  return CreateDisabledGlyph(image, clBtnFace, FromQColor(image.pixelColor(0, 0)), true);
+}
+
+QImage WithoutBackColor(const QImage& picture) {
+  QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+  if (shown.isNull()) return shown;
+  const QRgb key = shown.pixel(0, 0);
+  for (int y = 0; y < shown.height(); ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+    for (int x = 0; x < shown.width(); ++x)
+      if (line[x] == key) line[x] = 0;
+  }
+  return shown;
+}
+
+QIcon TImageList::Icon(int index) const {
+  const QImage image = Image(index);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(WithoutBackColor(image)));
+}

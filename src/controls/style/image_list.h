@@ -1,0 +1,38 @@
+#pragma once
+// A list of same-sized pictures for the pack's buttons, taken from one strip image, with
+// their gray and engraved forms made by the drawing routines.
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include "controls/style/style_settings.h"
+
+// A picture with the colour of its top-left pixel made see-through.
+QImage WithoutBackColor(const QImage& picture);
+
+class TImageList {
+ public:
+  TImageList(int width, int height) : width_(width), height_(height) {}
+  // A strip of cells side by side; a strip whose size is not a whole number of cells is
+  // refused and adds nothing.
+  bool AddStrip(const QImage& strip);
+  // The pack's own pictures, by their file name in its images.
+  static TImageList Load(const QString& name, int width, int height);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Count() const { return int(images_.size()); }
+  // A null image outside the list.
+  QImage Image(int index) const;
+  QImage GrayImage(int index, const TCustomRuvGrayStyle& style) const;
+  QImage DisabledImage(int index) const;
+  // For the toolkit's own buttons: the picture with its back colour see-through.
+  QIcon Icon(int index) const;
+
+ private:
+  int width_;
+  int height_;
+  QList<QImage> images_;
+};

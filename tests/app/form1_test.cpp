@@ -143,6 +143,37 @@ TEST(MainWindow, SidePanelColumnKeepsItsSwitchCentred) {
   EXPECT_EQ(form.RuvXPSpeedButton1->y(), (form.Panel1->height() - form.RuvXPSpeedButton1->height()) / 2);
 }
 
+// The columns of the switch's picture where its arrow is drawn, row by row: the pixels that
+// differ from the same switch without a glyph.
+QList<int> ArrowColumns(TRuvXPSpeedButton* button, int row) {
+  const QImage withArrow = button->Render();
+  const QImage glyph = button->Glyph();
+  button->SetGlyph(QImage());
+  const QImage bare = button->Render();
+  button->SetGlyph(glyph);
+  QList<int> columns;
+  for (int x = 0; x < bare.width(); ++x)
+    if (withArrow.pixel(x, row) != bare.pixel(x, row)) columns.append(x);
+  return columns;
+}
+
+TEST(MainWindow, TheSwitchPointsWhereThePanelGoes) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  TRuvXPSpeedButton* button = form.RuvXPSpeedButton1;
+  ASSERT_EQ(button->size(), QSize(10, 40));
+  // A 4 × 10 arrow centred in 10 × 40, one pixel down: columns 3..6, rows 16..25. Its
+  // second row holds only the pixel by the arrow's base, its middle rows the whole width.
+  EXPECT_EQ(ArrowColumns(button, 17), QList<int>({3}));  // shown: points right, to close
+  EXPECT_EQ(ArrowColumns(button, 20), QList<int>({3, 4, 5, 6}));
+  button->click();
+  ASSERT_TRUE(form.RGBScrollBoxAdvertising->isHidden());
+  EXPECT_EQ(ArrowColumns(button, 17), QList<int>({6}));  // hidden: points left, to open
+  button->click();
+  EXPECT_EQ(ArrowColumns(button, 17), QList<int>({3}));
+}
+
 TEST(MainWindow, ShowHideTogglesThroughTheTray) {
   FakeEnvironment env(/*hasTray=*/true);
   auto program = StartProgram(env.services);

@@ -129,6 +129,15 @@ TEST(ButtonCaption, GlyphAndCaptionPlaces) {
   in.spacing = 4;
   at = LayoutGlyphAndCaption(in);
   EXPECT_EQ(at.glyph, QPoint(22, 5));
+
+  // A lone glyph centred by the margin, whatever form "no caption" takes.
+  for (const QSize none : {QSize(), QSize(0, 0)}) {
+    in = LayoutInput();
+    in.client = QRect(0, 0, 10, 40);
+    in.glyph = QSize(4, 10);
+    in.text = none;
+    EXPECT_EQ(LayoutGlyphAndCaption(in).glyph, QPoint(3, 15));
+  }
 }
 
 namespace {

@@ -29,8 +29,9 @@ GlyphAndCaption LayoutGlyphAndCaption(const LayoutInput& in) {
       layout = blGlyphLeft;
   }
   const QSize client = in.client.size();
-  const QSize glyph = in.glyph;
-  const QSize text = in.text;
+  // An absent glyph or caption counts as zero by zero.
+  const QSize glyph = in.glyph.expandedTo(QSize(0, 0));
+  const QSize text = in.text.expandedTo(QSize(0, 0));
   const bool horizontal = layout == blGlyphLeft || layout == blGlyphRight;
   QPoint glyphPos, textPos;
   // Across the layout axis both are centred.

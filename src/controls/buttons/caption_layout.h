@@ -33,9 +33,9 @@ struct GlyphAndCaption {
 
 struct LayoutInput {
   QRect client;
-  QSize glyph;      // one glyph's size (the bitmap's width divided by the glyph count)
+  QSize glyph{0, 0};  // one glyph's size (the bitmap's width divided by the glyph count)
   int glyphBitmapWidth = 0;
-  QSize text;       // the measured caption; empty without one
+  QSize text{0, 0};   // the measured caption; empty without one
   TButtonLayout layout = blGlyphLeft;
   int margin = -1;
   int spacing = 4;

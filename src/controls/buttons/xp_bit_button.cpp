@@ -286,7 +286,7 @@ QImage TRuvXPBitBtn::Render() {
                                               : QRect(0, 0, w, h).adjusted(radius + 5, 4, -(radius + 5), -4);
     if (r.width() > 0 && r.height() > 0) {
       auto invert = [&](int x, int y) {
-        if ((x + y) % 2 == 0) bitmap.setPixel(x, y, ~bitmap.pixel(x, y) | 0xFF000000);
+        if ((x - r.left() + y - r.top()) % 2 == 0) bitmap.setPixel(x, y, ~bitmap.pixel(x, y) | 0xFF000000);
       };
       for (int x = r.left(); x < r.left() + r.width(); ++x) {
         invert(x, r.top());

@@ -33,14 +33,22 @@ void XPFillShape(QPainter& canvas, TStyleButton style, int l, int t, int r, int 
     return;
   }
   const int radius = rad / 2;
-  switch (mode) {
-    case fdTopToBottom: return DrawGradientVert(canvas, l, t, r, b, radius, start, end);
-    case fdBottomToTop: return DrawGradientVert(canvas, l, t, r, b, radius, end, start);
-    case fdLeftToRight: return DrawGradientHorz(canvas, l, t, r, b, radius, start, end);
-    case fdRightToLeft: return DrawGradientHorz(canvas, l, t, r, b, radius, end, start);
-    case fdEllipse: return DrawGradientEllipse(canvas, l, t, r, b, start, end);
-    case fdOval: return DrawGradientOval(canvas, l, t, r, b, radius, start, end);
-  }
+  const TColor first = ResolveColor(start, palette), second = ResolveColor(end, palette);
+  // A repaint that changed nothing finds the finished fill in the cache.
+  const QSize size(r - l, b - t);
+  const QString key = QStringLiteral("xp-fill:%1:%2:%3:%4").arg(int(mode)).arg(radius).arg(first).arg(second);
+  const QPixmap fill = CachedPicture(key, size, [&](QPainter& p) {
+    const int w = size.width(), h = size.height();
+    switch (mode) {
+      case fdTopToBottom: return DrawGradientVert(p, 0, 0, w, h, radius, first, second);
+      case fdBottomToTop: return DrawGradientVert(p, 0, 0, w, h, radius, second, first);
+      case fdLeftToRight: return DrawGradientHorz(p, 0, 0, w, h, radius, first, second);
+      case fdRightToLeft: return DrawGradientHorz(p, 0, 0, w, h, radius, second, first);
+      case fdEllipse: return DrawGradientEllipse(p, 0, 0, w, h, first, second);
+      case fdOval: return DrawGradientOval(p, 0, 0, w, h, radius, first, second);
+    }
+  });
+  canvas.drawPixmap(l, t, fill);
 }
 
 bool FlatHidesFrames(const FaceInput& in, FaceKind kind) {

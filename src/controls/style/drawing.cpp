@@ -333,7 +333,7 @@ namespace {
 int fillsDrawn = 0;
 
 template <typename Draw>
-QPixmap CachedFill(const QString& key, const QSize& size, TColor background, Draw draw) {
+QPixmap CachedFill(const QString& key, const QSize& size, TColor background, Draw draw, bool seeThrough = false) {
   QPixmap pixmap;
   if (QPixmapCache::find(key, &pixmap)) return pixmap;
   QImage image(size, QImage::Format_RGB32);
@@ -342,6 +342,16 @@ QPixmap CachedFill(const QString& key, const QSize& size, TColor background, Dra
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing, false);
     draw(canvas);
+  }
+  if (seeThrough) {
+    // What the fill left untouched shows what lies under it when the picture is drawn.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb clear = Q(background).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x)
+        if (line[x] == clear) line[x] = 0;
+    }
   }
   ++fillsDrawn;
   pixmap = QPixmap::fromImage(image);
@@ -382,6 +392,11 @@ QPixmap CachedThreeColorsGradient(const QSize& size, const TThreeColorsGradientC
                           .arg(g.MiddleWidth(), 0, 'g', 17);
   return CachedFill(key, size, background,
                     [&](QPainter& canvas) { DrawThreeColorsGradient(canvas, 0, 0, size.width(), size.height(), g); });
+}
+
+QPixmap CachedPicture(const QString& key, const QSize& size, const std::function<void(QPainter&)>& draw) {
+  return CachedFill(QStringLiteral("ruv-picture:%1x%2:").arg(size.width()).arg(size.height()) + key, size,
+                    PackTransparentColor, draw, true);
 }
 
 int CachedFillsDrawn() { return fillsDrawn; }

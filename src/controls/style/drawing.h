@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QRegion>
+#include <functional>
 #include <optional>
 
 #include "controls/style/color.h"
@@ -71,5 +72,8 @@ bool DrawEmbossedText(QPainter& canvas, const QString& text, QRect& rect, int fl
 QPixmap CachedGradient(const QSize& size, const TGradientCustom& gradient, TColor background = PackTransparentColor);
 QPixmap CachedThreeColorsGradient(const QSize& size, const TThreeColorsGradientCustom& gradient,
                                   TColor background = PackTransparentColor);
-// How many fills the two functions above have drawn rather than found.
+// Any fill drawn once from (0, 0) on a picture of the given size, the pixels it leaves
+// untouched see-through; `key` must name every parameter of the drawing.
+QPixmap CachedPicture(const QString& key, const QSize& size, const std::function<void(QPainter&)>& draw);
+// How many fills the functions above have drawn rather than found.
 int CachedFillsDrawn();

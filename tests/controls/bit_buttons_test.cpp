@@ -104,6 +104,23 @@ TEST(XPBitButton, WindowShapeFollowsCornersFrameAndFlatness) {
   EXPECT_LT(button.mask().boundingRect().width(), 12);
 }
 
+TEST(XPBitButton, AnEllipsesCornersShowTheParent) {
+  QWidget parent;
+  parent.setAutoFillBackground(true);
+  QPalette green = parent.palette();
+  green.setColor(QPalette::Window, QColor(0, 160, 0));
+  parent.setPalette(green);
+  parent.resize(120, 60);
+  TRuvXPBitBtn button(&parent);
+  button.setGeometry(10, 10, 80, 28);
+  button.SetStyleButton(sbEllipse);
+  parent.show();
+  button.grab();  // the first paint sets the window shape
+  const QImage shot = parent.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(11, 11), QColor(0, 160, 0));  // inside the rectangle, outside the ellipse
+  EXPECT_NE(shot.pixelColor(50, 24), QColor(0, 160, 0));
+}
+
 TEST(XPBitButton, FocusMarkInsideTheFaceOnlyWhenItHasTheFocus) {
   QWidget window;
   window.resize(200, 100);

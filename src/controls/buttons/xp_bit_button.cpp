@@ -11,6 +11,7 @@
 
 #include "controls/buttons/xp_glyph_caption.h"
 #include "controls/style/drawing.h"
+#include "controls/style/image_list.h"
 
 namespace {
 
@@ -63,7 +64,6 @@ TRuvXPBitBtn::TRuvXPBitBtn(QWidget* parent) : QAbstractButton(parent) {
   grayStyle_.SetParentItem(this);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers the whole window shape
   connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
 
@@ -328,7 +328,8 @@ void TRuvXPBitBtn::paintEvent(QPaintEvent*) {
   const bool stale = !SaveBmpRgn;
   const QImage picture = Render();
   if (styleButton_ != sbClassic && stale && mask() != shape_) setMask(shape_);
-  QPainter(this).drawImage(0, 0, picture);
+  // What the shape keeps but nothing painted (an ellipse's corners) shows the parent.
+  QPainter(this).drawImage(0, 0, WithoutColor(picture, PackTransparentColor));
 }
 
 bool TRuvXPBitBtn::HasMenu() const { return dropdownMenu_ && !dropdownMenu_->actions().isEmpty(); }

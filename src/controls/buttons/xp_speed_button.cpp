@@ -8,6 +8,7 @@
 
 #include "controls/buttons/xp_glyph_caption.h"
 #include "controls/style/drawing.h"
+#include "controls/style/image_list.h"
 
 TRuvCustomXPSpeedButton::TRuvCustomXPSpeedButton(QWidget* parent) : QAbstractButton(parent) {
   btnCustomize_.SetColorEnd(13220020);
@@ -181,14 +182,7 @@ void TRuvCustomXPSpeedButton::paintEvent(QPaintEvent*) {
     return;
   }
   // Drawn over the background: the transparent key leaves it showing.
-  QImage picture = Render().convertToFormat(QImage::Format_ARGB32);
-  const QRgb key = ToQColor(PackTransparentColor).rgb();
-  for (int y = 0; y < picture.height(); ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < picture.width(); ++x)
-      if (line[x] == key) line[x] = 0;
-  }
-  QPainter(this).drawImage(0, 0, picture);
+  QPainter(this).drawImage(0, 0, WithoutColor(Render(), PackTransparentColor));
 }
 
 void TRuvCustomXPSpeedButton::enterEvent(QEnterEvent* event) {

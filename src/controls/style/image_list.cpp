@@ -31,16 +31,24 @@ QImage TImageList::DisabledImage(int index) const {
   return CreateDisabledGlyph(image, clBtnFace, FromQColor(image.pixelColor(0, 0)), true);
 }
 
-QImage WithoutBackColor(const QImage& picture) {
+namespace {
+
+QImage WithoutRgb(const QImage& picture, QRgb key) {
   QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
-  if (shown.isNull()) return shown;
-  const QRgb key = shown.pixel(0, 0);
   for (int y = 0; y < shown.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
     for (int x = 0; x < shown.width(); ++x)
       if (line[x] == key) line[x] = 0;
   }
   return shown;
+}
+
+}  // namespace
+
+QImage WithoutColor(const QImage& picture, TColor color) { return WithoutRgb(picture, ToQColor(color).rgb()); }
+
+QImage WithoutBackColor(const QImage& picture) {
+  return picture.isNull() ? picture : WithoutRgb(picture, picture.convertToFormat(QImage::Format_ARGB32).pixel(0, 0));
 }
 
 QIcon TImageList::Icon(int index) const {

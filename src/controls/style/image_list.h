@@ -9,6 +9,8 @@
 
 #include "controls/style/style_settings.h"
 
+// A picture with one colour made see-through.
+QImage WithoutColor(const QImage& picture, TColor color);
 // A picture with the colour of its top-left pixel made see-through.
 QImage WithoutBackColor(const QImage& picture);
 

@@ -1,0 +1,90 @@
+// Repainting the main window (a grab of it) with the pack's controls against the same
+// window with plain Qt widgets in their places, and how many fills an unchanged repaint
+// draws instead of finding them in the cache.
+
+#include <benchmark/benchmark.h>
+
+#include "bench_main.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QToolButton>
+#include <cstdio>
+#include <memory>
+
+#include "app/form1.h"
+#include "app/program.h"
+#include "controls/buttons/xp_speed_button.h"
+#include "controls/panels/ruv_groupbox.h"
+#include "controls/style/drawing.h"
+#include "support/fakes.h"
+
+namespace {
+
+struct Window {
+  Window() {
+    program = StartProgram(env.services);
+    form = program->form.get();
+    form->resize(670, 300);
+    // The plain stand-ins, in the same places, shown only for the reference runs.
+    plainBox = new QGroupBox(form->RGBScrollBoxAdvertising->Caption(), form->RGBScrollBoxAdvertising->parentWidget());
+    plainSwitch = new QToolButton(form->RuvXPSpeedButton1->parentWidget());
+    plainSwitch->setText(QStringLiteral("›"));
+    UsePack(true);
+  }
+  void UsePack(bool pack) {
+    plainBox->setGeometry(form->RGBScrollBoxAdvertising->geometry());
+    plainSwitch->setGeometry(form->RuvXPSpeedButton1->geometry());
+    form->RGBScrollBoxAdvertising->setVisible(pack);
+    form->RuvXPSpeedButton1->setVisible(pack);
+    plainBox->setVisible(!pack);
+    plainSwitch->setVisible(!pack);
+    QCoreApplication::processEvents();
+  }
+  FakeEnvironment env;
+  std::unique_ptr<Program> program;
+  TForm1* form = nullptr;
+  QGroupBox* plainBox = nullptr;
+  QToolButton* plainSwitch = nullptr;
+};
+
+std::unique_ptr<Window> window;
+Window& Shown() {
+  if (!window) window = std::make_unique<Window>();
+  return *window;
+}
+
+void Repaint(benchmark::State& state, bool pack) {
+  Window& w = Shown();
+  w.UsePack(pack);
+  w.form->grab();  // the first paint fills the cache
+  const int before = CachedFillsDrawn();
+  for (auto _ : state) benchmark::DoNotOptimize(w.form->grab());
+  if (pack) state.counters["fills_drawn"] = CachedFillsDrawn() - before;
+}
+
+void BM_PlainWidgets(benchmark::State& state) { Repaint(state, false); }
+void BM_PackControls(benchmark::State& state) { Repaint(state, true); }
+BENCHMARK(BM_PlainWidgets)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PackControls)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The switch's hot look, painted once to fill the cache, then repainted unchanged.
+void BM_SwitchUnchanged(benchmark::State& state) {
+  Window& w = Shown();
+  w.UsePack(true);
+  TRuvXPSpeedButton* button = w.form->RuvXPSpeedButton1;
+  button->ButtonState().PointerEnter();
+  button->Render();
+  const int before = CachedFillsDrawn();
+  for (auto _ : state) benchmark::DoNotOptimize(button->Render());
+  state.counters["fills_drawn"] = CachedFillsDrawn() - before;
+  button->ButtonState().PointerLeave();
+}
+BENCHMARK(BM_SwitchUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  return RunBenchmarks(argc, argv, {{"BM_PackControls", "BM_PlainWidgets", "pack window repaint / plain widgets"}},
+                       [] { window.reset(); });
+}

@@ -1,0 +1,161 @@
+// One window with every control of the pack in its main states, so one screenshot shows
+// them all (scripts/screenshot --gallery). Built with the project, never installed.
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "controls/buttons/tool_buttons.h"
+#include "controls/buttons/xp_bit_button.h"
+#include "controls/buttons/xp_speed_button.h"
+#include "controls/panels/ruv_groupbox.h"
+#include "controls/panels/ruv_panel.h"
+#include "controls/style/image_list.h"
+
+namespace {
+
+QLabel* Label(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// A row of speed buttons of one shape: normal, hot, pressed, default, disabled, flat.
+void SpeedRow(QGridLayout* grid, int row, const QString& name, TStyleButton shape, const QImage& glyph) {
+  grid->addWidget(Label(name, nullptr), row, 0);
+  for (int state = 0; state < 6; ++state) {
+    auto* b = new TRuvXPSpeedButton;
+    b->setText(QStringLiteral("Кнопка"));
+    b->SetStyleButton(shape);
+    b->SetGlyph(glyph);
+    b->setFixedSize(shape == sbEllipse ? 96 : 88, 28);
+    switch (state) {
+      case 1: b->ButtonState().PointerEnter(); break;
+      case 2: b->SetDown(true); break;
+      case 3: b->SetDefault(true); break;
+      case 4: b->setEnabled(false); break;
+      case 5: b->SetFlat(true); break;
+      default: break;
+    }
+    grid->addWidget(b, row, state + 1);
+  }
+}
+
+// A row of bit buttons: normal, hot, drawn pressed, default, disabled, flat.
+void BitRow(QGridLayout* grid, int row, const QString& name, TStyleButton shape, TBitBtnKind kind) {
+  grid->addWidget(Label(name, nullptr), row, 0);
+  for (int state = 0; state < 6; ++state) {
+    auto* b = new TRuvXPBitBtn;
+    b->SetKind(kind);
+    b->SetStyleButton(shape);
+    b->setFixedSize(88, 28);
+    switch (state) {
+      case 1: b->FocusedChange(true); break;
+      case 2: b->BtnState = 1; break;
+      case 3: b->SetDefault(true); break;
+      case 4: b->setEnabled(false); break;
+      case 5: b->SetFlat(true); break;
+      default: break;
+    }
+    grid->addWidget(b, row, state + 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Control gallery"));
+  auto* top = new QVBoxLayout(&window);
+
+  auto* buttons = new TRuvGroupBox(QStringLiteral(" Кнопки "), &window);
+  top->addWidget(buttons);
+  auto* grid = new QGridLayout(buttons);
+  const QStringList states = {QStringLiteral("обычная"), QStringLiteral("под мышью"), QStringLiteral("нажата"),
+                              QStringLiteral("по умолчанию"), QStringLiteral("недоступна"), QStringLiteral("плоская")};
+  for (int i = 0; i < states.size(); ++i) grid->addWidget(Label(states[i], buttons), 0, i + 1, Qt::AlignHCenter);
+  const QImage check = BitBtnKindGlyph(bkOK);
+  SpeedRow(grid, 1, QStringLiteral("XP, скруглённая"), sbRoundRect, check);
+  SpeedRow(grid, 2, QStringLiteral("XP, прямоугольная"), sbRectangle, QImage());
+  SpeedRow(grid, 3, QStringLiteral("XP, эллипс"), sbEllipse, QImage());
+  BitRow(grid, 4, QStringLiteral("Bit, OK"), sbRoundRect, bkOK);
+  BitRow(grid, 5, QStringLiteral("Bit, Cancel"), sbRectangle, bkCancel);
+  BitRow(grid, 6, QStringLiteral("Bit, эллипс"), sbEllipse, bkHelp);
+
+  auto* tools = new TRuvGroupBox(QStringLiteral(" Инструменты и переключатель "), &window);
+  top->addWidget(tools);
+  auto* toolRow = new QHBoxLayout(tools);
+  const TImageList arrows = TImageList::Load(QStringLiteral("imagelist_4x10.png"), 4, 10);
+  for (int state = 0; state < 4; ++state) {
+    auto* speed = new TRuvToolsSpeedButton(tools);
+    speed->setText(QStringLiteral("Ф"));
+    speed->setFixedSize(27, 28);
+    auto* bit = new TRuvToolsBitBtn(tools);
+    bit->setFixedSize(27, 28);
+    bit->SetGlyph(arrows.Image(state % 2));
+    if (state == 1) {
+      speed->ButtonState().PointerEnter();
+      bit->FocusedChange(true);
+    } else if (state == 2) {
+      speed->SetDown(true);
+      bit->BtnState = 1;
+    } else if (state == 3) {
+      speed->setEnabled(false);
+      bit->setEnabled(false);
+    }
+    toolRow->addWidget(speed);
+    toolRow->addWidget(bit);
+  }
+  // The panel switch of the main window, cold and hot, with both arrows.
+  for (int state = 0; state < 4; ++state) {
+    auto* sw = new TRuvXPSpeedButton(tools);
+    sw->setFixedSize(10, 40);
+    sw->SetStyleButton(sbRectangle);
+    sw->SetExternalFrame(false);
+    sw->GrayStyle().SetGrayType(gtAverage);
+    sw->ColorFrameLeftTop = clBtnShadow;
+    sw->ColorFrameRightBottom = clBtnShadow;
+    sw->BtnCustomize().SetGradientMode(fdLeftToRight);
+    sw->SetGlyph(arrows.Image(state % 2));
+    if (state >= 2) sw->ButtonState().PointerEnter();
+    toolRow->addWidget(sw);
+  }
+  auto* menuButton = new TRuvXPSpeedButton(tools);
+  menuButton->setText(QStringLiteral("Меню"));
+  menuButton->setFixedSize(80, 28);
+  auto* menu = new QMenu(menuButton);
+  menu->addAction(QStringLiteral("Первый"));
+  menu->addAction(QStringLiteral("Второй"));
+  menuButton->SetDropdownMenu(menu);
+  toolRow->addWidget(menuButton);
+  toolRow->addStretch();
+
+  auto* panels = new QHBoxLayout;
+  top->addLayout(panels);
+  auto* simple = new TRuvGroupBox(QStringLiteral(" Рамка в одну линию "), &window);
+  simple->SetCtl3D(false);
+  simple->SetRadius(0);
+  simple->setFixedHeight(70);
+  panels->addWidget(simple);
+  auto* rounded = new TRuvGroupBox(QStringLiteral(" Объёмная рамка "), &window);
+  rounded->setFixedHeight(70);
+  panels->addWidget(rounded);
+  auto* disabled = new TRuvGroupBox(QStringLiteral(" Недоступна "), &window);
+  disabled->setEnabled(false);
+  disabled->setFixedHeight(70);
+  panels->addWidget(disabled);
+  for (TPanelBevel bevel : {bvRaised, bvLowered}) {
+    auto* panel = new TRuvPanel(&window);
+    panel->SetCaption(bevel == bvRaised ? QStringLiteral("Панель") : QStringLiteral("Вдавленная"));
+    panel->SetBevelOuter(bevel);
+    panel->setFixedSize(120, 70);
+    panels->addWidget(panel);
+  }
+
+  window.show();
+  return app.exec();
+}

@@ -5,6 +5,11 @@
 #include "controls/buttons/xp_speed_button.h"
 #include "controls/style/drawing.h"
 
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
 TEST(XPButtonState, HotPressAndRelease) {
   XPButtonState button;
   EXPECT_TRUE(button.PointerEnter());
@@ -200,4 +205,48 @@ TEST(XPSpeedButton, SettingsThatClearEachOther) {
   EXPECT_EQ(button.ModalResult(), 2);
   button.SetDefault(true);
   EXPECT_FALSE(button.Cancel());
+}
+
+TEST(XPSpeedButton, ADropdownMenuOpensBelowTheLeftEdgeAndMakesNoClick) {
+  QWidget window;
+  window.setGeometry(100, 100, 200, 100);
+  TRuvXPSpeedButton button(&window);
+  button.setGeometry(20, 30, 60, 24);
+  QMenu menu;
+  menu.addAction(QStringLiteral("Первый"));
+  button.SetDropdownMenu(&menu);
+  int clicks = 0;
+  QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+  window.show();
+  QPoint shownAt;
+  bool droppedWhileOpen = false, downWhileOpen = false;
+  QTimer::singleShot(0, &menu, [&] {
+    shownAt = menu.pos();
+    droppedWhileOpen = button.DroppedDM();
+    downWhileOpen = button.Down();
+    menu.close();
+  });
+  QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(shownAt, button.mapToGlobal(QPoint(1, 24 - 2)));
+  EXPECT_TRUE(droppedWhileOpen);
+  EXPECT_TRUE(downWhileOpen);
+  EXPECT_FALSE(button.DroppedDM());  // both given back once the menu closed
+  EXPECT_FALSE(button.Down());
+  EXPECT_EQ(clicks, 0);
+
+  // A menu without items counts as none: an ordinary click.
+  menu.clear();
+  QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(XPSpeedButton, AClickGivesItsResultToTheDialogEvenWhenItIsNone) {
+  QDialog dialog;
+  TRuvXPSpeedButton button(&dialog);
+  dialog.setResult(5);
+  button.click();
+  EXPECT_EQ(dialog.result(), 0);
+  button.SetCancel(true);
+  button.click();
+  EXPECT_EQ(dialog.result(), 2);
 }

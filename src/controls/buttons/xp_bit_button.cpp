@@ -29,6 +29,16 @@ const BitBtnKindEntry kKinds[] = {
     {"&All", "XBALL", 12, false, false},        // bkAll
 };
 
+// The region of a rounded rectangle on r with corners of 2 × radius, as the button draws it.
+QRegion RoundedRegion(const QRect& r, int radius) {
+  QImage mask(r.width() + 1, r.height() + 1, QImage::Format_RGB32);
+  mask.fill(ToQColor(PackTransparentColor));
+  QPainter m(&mask);
+  XPShape(m, sbRoundRect, 0, 0, r.width() + 1, r.height() + 1, 2 * radius, clBlack, clBlack, nullptr);
+  m.end();
+  return BitmapToRegion(mask, PackTransparentColor).value_or(QRegion()).translated(r.topLeft());
+}
+
 std::function<void(int)>& HelpHandler() {
   static std::function<void(int)> handler;
   return handler;
@@ -49,35 +59,13 @@ QImage BitBtnKindGlyph(TBitBtnKind kind) {
 
 void SetBitBtnHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
 
-void TBBRuvGradientCustom::SetParentItemProperty(QWidget* AParentItem) {
-  if (auto* button = dynamic_cast<TRuvXPBitBtn*>(AParentItem)) {
-    button->SaveBmpRgn = false;
-    button->update();
-  } else {
-    TGradientCustom::SetParentItemProperty(AParentItem);
-  }
-}
-
-TRuvXPBitBtn::TRuvXPBitBtn(QWidget* parent) : QAbstractButton(parent) {
-  btnCustomize_.SetColorEnd(13220020);
-  btnCustomize_.SetParentItem(this);
-  grayStyle_.SetParentItem(this);
+TRuvXPBitBtn::TRuvXPBitBtn(QWidget* parent) : XPButtonBase(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
 
-TRuvXPBitBtn::~TRuvXPBitBtn() {
-  WatchParent(false);
-  btnCustomize_.SetParentItem(nullptr);
-  grayStyle_.SetParentItem(nullptr);
-}
-
-void TRuvXPBitBtn::SetFlag(bool& flag, bool value) {
-  if (flag == value) return;
-  flag = value;
-  update();
-}
+TRuvXPBitBtn::~TRuvXPBitBtn() { WatchParent(false); }
 
 void TRuvXPBitBtn::Stale() {
   SaveBmpRgn = false;
@@ -127,37 +115,6 @@ void TRuvXPBitBtn::SetExternalFrame(bool value) {
   Stale();
 }
 
-void TRuvXPBitBtn::SetEndEllipsis(bool value) {
-  if (endEllipsis_ == value) return;
-  endEllipsis_ = value;
-  if (value) wordWrap_ = false;
-  update();
-}
-
-void TRuvXPBitBtn::SetWordWrap(bool value) {
-  if (wordWrap_ == value) return;
-  wordWrap_ = value;
-  update();
-}
-
-void TRuvXPBitBtn::SetAlignment(Qt::Alignment value) {
-  if (alignment_ == value) return;
-  alignment_ = value;
-  update();
-}
-
-void TRuvXPBitBtn::SetDefault(bool value) {
-  if (default_ == value) return;
-  default_ = value;
-  update();
-}
-
-void TRuvXPBitBtn::SetCancel(bool value) {
-  if (cancel_ == value) return;
-  cancel_ = value;
-  update();
-}
-
 TBitBtnKind TRuvXPBitBtn::Kind() const {
   if (kind_ == bkCustom) return bkCustom;
   const BitBtnKindEntry& row = kKinds[kind_];
@@ -183,10 +140,8 @@ void TRuvXPBitBtn::SetKind(TBitBtnKind value) {
 }
 
 void TRuvXPBitBtn::SetGlyph(const QImage& glyph, int numGlyphs) {
-  glyph_ = glyph;
-  numGlyphs_ = std::max(1, numGlyphs);
+  XPButtonBase::SetGlyph(glyph, numGlyphs);
   glyphModified_ = true;
-  update();
 }
 
 void TRuvXPBitBtn::FocusedChange(bool focusedBtn) {
@@ -208,117 +163,64 @@ TButtonState TRuvXPBitBtn::DrawnState() const {
   return state;
 }
 
-FaceInput TRuvXPBitBtn::Face(TButtonState state) {
-  FaceInput in;
-  in.style = styleButton_;
-  in.state = state;
-  in.hot = hot_;
-  in.flat = flat_;
-  in.isDefault = default_;
-  in.down = down_;
-  in.gradientUse = btnCustomize_.GradientUse();
-  in.mode = btnCustomize_.GradientMode();
-  in.colorStart = btnCustomize_.ColorStart();
-  in.colorEnd = btnCustomize_.ColorEnd();
-  in.colors = this;
-  in.palette = &palette();
-  return in;
+XPButtonBase::PaintState TRuvXPBitBtn::Current(TButtonState state) const {
+  PaintState paint;
+  paint.state = state;
+  paint.hot = hot_;
+  paint.down = down_;
+  paint.transparentGlyph = glyphTransparent_;
+  return paint;
 }
 
+FaceInput TRuvXPBitBtn::Face(TButtonState state) { return XPButtonBase::Face(Current(state)); }
+
 QImage TRuvXPBitBtn::Render() {
-  const int w = width(), h = height();
   if (wordWrap_) endEllipsis_ = false;
-  if (styleButton_ == sbRectangle || styleButton_ == sbEllipse) btnCustomize_.SetRadius(0);
-  if (h > 0 && btnCustomize_.Radius() > h / 2 - 2) btnCustomize_.SetRadius(std::uint16_t(std::max(0, h / 2 - 2)));
-  const int radius = btnCustomize_.Radius();
-  const int d = 2 * radius;
   const TButtonState state = DrawnState();
-  const bool disabled = state == bsDisabled;
-
-  QImage bitmap(w, h, QImage::Format_RGB32);
-  bitmap.fill(ToQColor(PackTransparentColor));
-  QPainter canvas(&bitmap);
-  canvas.setRenderHint(QPainter::Antialiasing, false);
-  canvas.setFont(font());
-  const FaceInput face = Face(state);
-  const FaceKind kind = FaceKindOf();
-  const QPalette* pal = &palette();
-  auto frame = [&](TColor leftTop, TColor rightBottom, int l, int t, int r, int b) {
-    bool canPaint = true;
-    if (OnPaintFrame) OnPaintFrame(this, canvas, leftTop, rightBottom, l, t, r, b, d, canPaint);
-    if (canPaint) XPDrawFrame(canvas, face, kind, leftTop, rightBottom, l, t, r, b, d);
-  };
-  if (!disabled) {
-    if (externalFrame_) frame(ColorExternalFrameLeftTop, ColorExternalFrameRightBottom, 0, 0, w, h);
-    frame(ColorFrameLeftTop, ColorFrameRightBottom, 1, 1, w - 1, h - 1);
-    bool canPaint = true;
-    if (OnPaintInsideFrame) OnPaintInsideFrame(this, canvas, 2, 2, w - 2, h - 2, d, state, canPaint);
-    if (canPaint) XPDrawInsideFrame(canvas, face, kind, 2, 2, w - 2, h - 2, d);
-  } else if (!flat_) {
-    const int inset = externalFrame_ ? 0 : 1;
-    XPShape(canvas, styleButton_, inset, inset, w - inset, h - inset, d, clBtnShadow, clBtnShadow, pal);
-    XPShape(canvas, styleButton_, inset + 1, inset + 1, w - inset - 1, h - inset - 1, d, cl3DLight, cl3DLight, pal);
-  }
-
-  GlyphCaptionInput gc;
-  gc.caption = text();
-  gc.glyph = glyph_;
-  gc.shownGlyph = ShownGlyph(glyph_, disabled, hot_, grayStyle_);
-  gc.numGlyphs = numGlyphs_;
-  gc.transparent = glyphTransparent_;
-  gc.layout = Layout;
-  gc.margin = Margin;
-  gc.spacing = Spacing;
-  gc.captionSpacing = CaptionSpacing;
-  gc.wordWrap = wordWrap_;
-  gc.endEllipsis = endEllipsis_;
-  gc.alignment = alignment_;
-  gc.disabled = disabled;
-  gc.shift = state == bsDown || state == bsExclusive || down_ ? 1 : 0;
-  gc.rightToLeft = layoutDirection() == Qt::RightToLeft;
-  gc.palette = pal;
-  DrawGlyphAndCaption(canvas, w, h, gc);
-  canvas.end();
-
-  // The keyboard focus: a dotted rectangle of inverted pixels inside the face.
-  if (!flat_ && !hot_ && !default_ && !disabled && markBtnFocused_ && hasFocus()) {
-    const QRect r = styleButton_ == sbEllipse ? QRect(0, 0, w, h).adjusted(5 + w / 6, 4 + h / 6, -(5 + w / 6), -(4 + h / 6))
-                                              : QRect(0, 0, w, h).adjusted(radius + 5, 4, -(radius + 5), -4);
-    if (r.width() > 0 && r.height() > 0) {
-      auto invert = [&](int x, int y) {
-        if ((x - r.left() + y - r.top()) % 2 == 0) bitmap.setPixel(x, y, ~bitmap.pixel(x, y) | 0xFF000000);
-      };
-      for (int x = r.left(); x < r.left() + r.width(); ++x) {
-        invert(x, r.top());
-        if (r.height() > 1) invert(x, r.top() + r.height() - 1);
-      }
-      for (int y = r.top() + 1; y < r.top() + r.height() - 1; ++y) {
-        invert(r.left(), y);
-        if (r.width() > 1) invert(r.left() + r.width() - 1, y);
-      }
-    }
-  }
-
+  const FrameHook frameHook = FrameHookOf(this, OnPaintFrame);
+  InsideHook insideHook;
+  if (OnPaintInsideFrame)
+    insideHook = [this, state](QPainter& canvas, int l, int t, int r, int b, int d) {
+      bool canPaint = true;
+      OnPaintInsideFrame(this, canvas, l, t, r, b, d, state, canPaint);
+      return canPaint;
+    };
+  QImage bitmap = PaintPicture(Current(state), FaceKindOf(), frameHook, insideHook);
+  const int radius = btnCustomize_.Radius();
+  if (!flat_ && !hot_ && !default_ && state != bsDisabled && markBtnFocused_ && hasFocus()) MarkFocus(bitmap, radius);
   if (!SaveBmpRgn && styleButton_ != sbClassic) {
-    if (flat_) {
-      // A flat button's window is exactly its painted pixels.
-      shape_ = BitmapToRegion(bitmap, PackTransparentColor).value_or(QRegion());
-    } else {
-      const QRect r = externalFrame_ ? QRect(0, 0, w, h) : QRect(1, 1, w - 2, h - 2);
-      if (radius != 0) {
-        QImage mask(w + 1, h + 1, QImage::Format_RGB32);
-        mask.fill(ToQColor(PackTransparentColor));
-        QPainter m(&mask);
-        XPShape(m, sbRoundRect, r.left(), r.top(), r.right() + 2, r.bottom() + 2, d, clBlack, clBlack, pal);
-        m.end();
-        shape_ = BitmapToRegion(mask, PackTransparentColor).value_or(QRegion()) & QRegion(0, 0, w, h);
-      } else {
-        shape_ = QRegion(r);
-      }
-    }
+    shape_ = Shape(bitmap, radius);
     SaveBmpRgn = true;
   }
   return bitmap;
+}
+
+void TRuvXPBitBtn::MarkFocus(QImage& bitmap, int radius) const {
+  // A dotted rectangle of inverted pixels inside the face.
+  const int w = width(), h = height();
+  const QRect r = styleButton_ == sbEllipse ? QRect(0, 0, w, h).adjusted(5 + w / 6, 4 + h / 6, -(5 + w / 6), -(4 + h / 6))
+                                            : QRect(0, 0, w, h).adjusted(radius + 5, 4, -(radius + 5), -4);
+  if (r.width() <= 0 || r.height() <= 0) return;
+  auto invert = [&](int x, int y) {
+    if ((x - r.left() + y - r.top()) % 2 == 0) bitmap.setPixel(x, y, ~bitmap.pixel(x, y) | 0xFF000000);
+  };
+  for (int x = r.left(); x <= r.right(); ++x) {
+    invert(x, r.top());
+    if (r.height() > 1) invert(x, r.bottom());
+  }
+  for (int y = r.top() + 1; y < r.bottom(); ++y) {
+    invert(r.left(), y);
+    if (r.width() > 1) invert(r.right(), y);
+  }
+}
+
+QRegion TRuvXPBitBtn::Shape(const QImage& bitmap, int radius) const {
+  // A flat button's window is exactly its painted pixels.
+  if (flat_) return BitmapToRegion(bitmap, PackTransparentColor).value_or(QRegion());
+  const int w = width(), h = height();
+  const QRect r = externalFrame_ ? QRect(0, 0, w, h) : QRect(1, 1, w - 2, h - 2);
+  if (radius == 0) return QRegion(r);
+  return RoundedRegion(r, radius) & QRegion(0, 0, w, h);
 }
 
 void TRuvXPBitBtn::paintEvent(QPaintEvent*) {
@@ -332,19 +234,14 @@ void TRuvXPBitBtn::paintEvent(QPaintEvent*) {
   QPainter(this).drawImage(0, 0, WithoutColor(picture, PackTransparentColor));
 }
 
-bool TRuvXPBitBtn::HasMenu() const { return dropdownMenu_ && !dropdownMenu_->actions().isEmpty(); }
-
 void TRuvXPBitBtn::OpenMenu() {
   if (flat_) SaveBmpRgn = false;
   down_ = !down_;
   BtnState = 1;
   hot_ = false;
   update();
-  QPoint origin = mapToGlobal(QPoint(0, 0));
-  origin.setX(std::max(0, origin.x()));
-  origin.setY(std::max(0, origin.y()));
   const QPointer<TRuvXPBitBtn> self(this);
-  dropdownMenu_->exec(origin + QPoint(1, height() - 2));
+  dropdownMenu_->exec(MenuPoint());
   if (!self) return;
   down_ = !down_;
   BtnState = 0;
@@ -368,12 +265,6 @@ void TRuvXPBitBtn::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractButton::keyPressEvent(event);
-}
-
-void TRuvXPBitBtn::DropDownDM() {
-  const QPointF at(1, 1);
-  QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  mousePressEvent(&press);
 }
 
 void TRuvXPBitBtn::Clicked() {
@@ -439,13 +330,7 @@ void TRuvXPBitBtn::moveEvent(QMoveEvent* event) {
 QRegion TRuvXPBitBtn::HitRegion() const {
   const QRect r = externalFrame_ ? rect() : rect().adjusted(1, 1, -1, -1);
   const int radius = btnCustomize_.Radius();
-  if (radius == 0) return QRegion(r);
-  QImage mask(r.size(), QImage::Format_RGB32);
-  mask.fill(ToQColor(PackTransparentColor));
-  QPainter m(&mask);
-  XPShape(m, sbRoundRect, 0, 0, r.width() + 1, r.height() + 1, 2 * radius, clBlack, clBlack, nullptr);
-  m.end();
-  return BitmapToRegion(mask, PackTransparentColor).value_or(QRegion()).translated(r.topLeft());
+  return radius == 0 ? QRegion(r) : RoundedRegion(r, radius);
 }
 
 void TRuvXPBitBtn::WatchParent(bool on) {

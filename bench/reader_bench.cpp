@@ -16,7 +16,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "support/fakes.h"

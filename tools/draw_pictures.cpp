@@ -80,6 +80,23 @@ int main(int argc, char* argv[]) {
   save(Strip({Picture(4, 10, [](QPainter& p) { Arrow(p, true); }, false),
               Picture(4, 10, [](QPainter& p) { Arrow(p, false); }, false)}),
        QStringLiteral("imagelist_4x10.png"));
+  // The tab strip's scroller: left, right, up and down, in blues.
+  auto tabArrow = [](int direction) {
+    return Picture(9, 9, [direction](QPainter& p) {
+      const QColor dark(0, 0, 128), light(64, 96, 224);
+      // A triangle 4 deep and 7 across, pointing by direction (0 left, 1 right, 2 up, 3 down).
+      for (int depth = 0; depth < 4; ++depth)
+        for (int across = 1 + depth; across <= 7 - depth; ++across) {
+          const int along = direction == 0 || direction == 2 ? 5 - depth : 3 + depth;
+          const QColor ink = depth == 0 ? dark : light;
+          if (direction < 2)
+            p.fillRect(along, across, 1, 1, ink);
+          else
+            p.fillRect(across, along, 1, 1, ink);
+        }
+    }, false);
+  };
+  save(Strip({tabArrow(0), tabArrow(1), tabArrow(2), tabArrow(3)}), QStringLiteral("tab_arrows_9x9.png"));
   // The feed row's delete button.
   save(Picture(12, 12, [](QPainter& p) { Cross(p, QColor(192, 0, 0), 2.5, 9.5, 2.2); }),
        QStringLiteral("imagelist_12x12.png"));

@@ -23,7 +23,7 @@
 
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "archive/archive_templates.h"
 #include "controls/close_up_combo.h"
@@ -142,6 +142,7 @@ void TForm1::BuildControls() {
   RuvTabSet1->TabsList().Add(QStringLiteral("Архив"));
   RuvTabSet1->SetTabIndex(0);
   RuvTabSet1->SetHotTrack(true);
+  RuvTabSet1->SetTabsBorderWidth(0);  // the feed view reaches the frame
   RuvTabSet1->OnChanged = [this](TRuvCustomTabSet* sender, int index) { RuvTabSet1Changed(sender, index); };
   RuvTabSet1->OnCanResize = [this](TRuvCustomTabSet*, int& w, int& h, bool& r) { RuvTabSet1CanResize(w, h, r); };
   RuvTabSet1->OnDrawTitle = [this](TRuvCustomTabSet*, QRect& rect, bool focused, bool selected, TabTitleFont& font,

@@ -10,7 +10,7 @@
 
 #include "app/sound_types.h"
 #include "archive/archive.h"
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 #include "controls/ruv_textresini.h"
 #include "controls/style/image_list.h"
 #include "controls/widget_components.h"

@@ -12,7 +12,7 @@
 
 #include "app/form1.h"
 #include "controls/number_list_model.h"
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "platform/local_files.h"

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 #include "controls/panels/ruv_groupbox.h"
-#include "controls/ruv_tabcontrol.h"
+#include "controls/tabs/tab_control.h"
 #include "platform/app_timer.h"
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
@@ -57,7 +57,14 @@ TFormSetting::TFormSetting(const Services& services, SettingsHost* host)
 
   RuvTabControl1 = new TRuvTabControl(this);
   RuvTabControl1->setObjectName(QStringLiteral("RuvTabControl1"));
+  // Square tabs down the left side, their captions at the left, shaded from the left.
   RuvTabControl1->SetTabsPosition(etpLeft);
+  RuvTabControl1->SetTabsStyle(etsRectangular);
+  RuvTabControl1->TabsSelectCustomize().SetGradientMode(fdLeftToRight);
+  RuvTabControl1->TabsNoSelectCustomize().SetGradientMode(fdLeftToRight);
+  RuvTabControl1->SetAlignment(Qt::AlignLeft);
+  RuvTabControl1->SetMarkTabFocused(false);
+  RuvTabControl1->SetTabsBorderWidth(2);
   BuildSitesPage(RuvTabControl1->AddPage(QStringLiteral("Сайты")));
   BuildOptionsPage(RuvTabControl1->AddPage(QStringLiteral("Настройки")));
   RuvTabControl1->TabsList_Assign_PagesList();

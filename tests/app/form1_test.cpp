@@ -22,7 +22,7 @@
 #include "app/program.h"
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/ruv_popupmenu.h"
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "platform/app_timer.h"
 #include "reading/rss_view_item.h"

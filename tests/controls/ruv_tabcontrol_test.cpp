@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <functional>
 
-#include "controls/ruv_tabcontrol.h"
+#include "controls/tabs/tab_control.h"
 
 namespace {
 struct TwoPages {

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 
 namespace {
 

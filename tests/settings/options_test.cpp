@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "controls/ruv_tabcontrol.h"
+#include "controls/tabs/tab_control.h"
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"
 #include "settings/about.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "controls/ruv_tabcontrol.h"
+#include "controls/tabs/tab_control.h"
 #include "platform/ansi_text.h"
 #include "settings/form_setting.h"
 #include "settings/rss_item.h"

@@ -16,6 +16,8 @@ TColor ResolveColor(TColor color, const QPalette* palette) {
     case clBtnHighlight: role = QPalette::Light; break;
     case cl3DLight: role = QPalette::Midlight; break;
     case clWindow: role = QPalette::Base; break;
+    case clWindowFrame: role = QPalette::Shadow; break;
+    case clHotLight: role = QPalette::Link; break;
     case clWindowText: role = QPalette::WindowText; break;
     case clHighlight: role = QPalette::Highlight; break;
     case clHighlightText: role = QPalette::HighlightedText; break;

@@ -25,9 +25,11 @@ constexpr TColor clBtnText = kSystemColor | 18;
 constexpr TColor clBtnHighlight = kSystemColor | 20;
 constexpr TColor cl3DLight = kSystemColor | 22;
 constexpr TColor clWindow = kSystemColor | 5;
+constexpr TColor clWindowFrame = kSystemColor | 6;
 constexpr TColor clWindowText = kSystemColor | 8;
 constexpr TColor clHighlight = kSystemColor | 13;
 constexpr TColor clHighlightText = kSystemColor | 14;
+constexpr TColor clHotLight = kSystemColor | 26;
 
 // The pack's transparent key: red 1, green 0, blue 0.
 constexpr TColor PackTransparentColor = 0x000001;

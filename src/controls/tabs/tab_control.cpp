@@ -1,4 +1,4 @@
-#include "controls/ruv_tabcontrol.h"
+#include "controls/tabs/tab_control.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -26,9 +26,18 @@ QSize TRuvCustomTabControl::minimumSizeHint() const {
   const QMargins margins = PageArea()->layout()->contentsMargins();
   pages += QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
   const QSize strip = TRuvCustomTabSet::minimumSizeHint();
-  if (TabsPosition() == etpLeft)
-    return {std::max(strip.width(), StripWidth() + 1 + pages.width()), std::max(strip.height(), pages.height())};
-  return {std::max(strip.width(), pages.width()), StripHeight() + 1 + pages.height()};
+  // What the frame, the border and the strip take around the page area.
+  auto* self = const_cast<TRuvCustomTabControl*>(this);
+  const QRect probe(0, 0, 1000, 1000);
+  const QRect inside = AdjustClientRect(probe, TabsBorderWidth(), self->StripDepth(), TabsPosition());
+  const QSize around(probe.width() - inside.width(), probe.height() - inside.height());
+  QSize least = pages + around;
+  if (TabsPosition() == etpLeft || TabsPosition() == etpRight) {
+    // A column of tabs needs its own length as well.
+    const QRect lastTab = self->TabRect(TabsCount() - 1);
+    least.setHeight(std::max(least.height(), lastTab.y() + lastTab.height() + 2));
+  }
+  return least.expandedTo(QSize(strip.width(), 0));
 }
 
 bool TRuvCustomTabControl::eventFilter(QObject* watched, QEvent* event) {

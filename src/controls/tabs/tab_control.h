@@ -4,7 +4,7 @@
 #include <QList>
 #include <QPointer>
 
-#include "controls/ruv_tabset.h"
+#include "controls/tabs/tab_set.h"
 
 class TRuvCustomTabControl;
 

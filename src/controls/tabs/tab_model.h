@@ -1,0 +1,71 @@
+#pragma once
+// The tab set's tabs: one record per tab with its caption, the user's object, its flags and
+// data, and what the strip measured of it; the list that keeps the selection in step with
+// every change.
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+enum TRuvTabsPosition : std::uint8_t { etpTop, etpLeft, etpRight, etpBottom };
+enum TRuvTabsStyle : std::uint8_t { etsRectangular, etsObliqueRectangular, etsTrapeze };
+enum TRuvImagesPosition : std::uint8_t { eipTop, eipLeft, eipRight, eipBottom };
+enum TScrlOrientation : std::uint8_t { soHorizontal, soVertical };
+
+struct TTabProps {
+  bool Visible = true;
+  bool Enabled = true;
+  QString Data;
+};
+
+struct Tab {
+  QString caption;
+  QVariant object;  // the user's own value for the tab
+  TTabProps props;
+  int captionWidth = -1;  // measured caption width without "&"; −1 until measured
+};
+
+class TRuvCustomTabSet;
+
+// Tab captions with an object per tab; every change keeps the tab set's selection in step.
+class TRuvTabsList {
+ public:
+  explicit TRuvTabsList(TRuvCustomTabSet* tabSet) : FRuvTabSet(tabSet) {}
+
+  int Count() const { return int(tabs_.size()); }
+  QString Strings(int index) const { return Valid(index) ? tabs_[index].caption : QString(); }
+  QVariant Objects(int index) const { return Valid(index) ? tabs_[index].object : QVariant(); }
+  QStringList ToStringList() const;
+  const std::vector<Tab>& Tabs() const { return tabs_; }
+  std::vector<Tab>& Tabs() { return tabs_; }
+
+  int Add(const QString& caption) { return AddObject(caption, {}); }
+  int AddObject(const QString& caption, const QVariant& object);
+  void Insert(int index, const QString& caption) { InsertAt(index, caption, {}, false); }
+  void InsertObject(int index, const QString& caption, const QVariant& object) {
+    InsertAt(index, caption, object, true);
+  }
+  void Put(int index, const QString& caption);
+  void PutObject(int index, const QVariant& object);
+  void Exchange(int a, int b);
+  void Delete(int index);
+  void Clear();
+  void AddStrings(const QStringList& captions);
+  // Replaces the whole list, as assigning the property does.
+  void Assign(const QStringList& captions);
+
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+  bool Updating() const { return updating_ > 0; }
+
+ private:
+  bool Valid(int index) const { return index >= 0 && index < Count(); }
+  void InsertAt(int index, const QString& caption, const QVariant& object, bool clampIndex);
+  static QString Stored(const QString& caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
+
+  TRuvCustomTabSet* FRuvTabSet;
+  std::vector<Tab> tabs_;
+  int updating_ = 0;
+};

@@ -17,6 +17,7 @@
 #include "controls/buttons/xp_speed_button.h"
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/style/drawing.h"
+#include "controls/tabs/tab_set.h"
 #include "support/fakes.h"
 
 namespace {
@@ -82,9 +83,23 @@ void BM_SwitchUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchUnchanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A tab strip of n site tabs at the main window's width, its selection in the middle.
+void Strip(benchmark::State& state) {
+  TRuvTabSet tabs;
+  tabs.resize(500, 120);
+  for (int i = 0; i < state.range(0); ++i) tabs.TabsList().Add(QStringLiteral("Сайт номер %1").arg(i));
+  tabs.SetTabIndex(int(state.range(0)) / 2);
+  tabs.show();
+  tabs.grab();
+  for (auto _ : state) benchmark::DoNotOptimize(tabs.grab());
+}
+BENCHMARK(Strip)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  return RunBenchmarks(argc, argv, {{"BM_PackControls", "BM_PlainWidgets", "pack window repaint / plain widgets"}},
+  return RunBenchmarks(argc, argv,
+                       {{"BM_PackControls", "BM_PlainWidgets", "pack window repaint / plain widgets"},
+                        {"Strip/200", "Strip/20", "strip of 200 tabs / strip of 20"}},
                        [] { window.reset(); });
 }

@@ -14,6 +14,7 @@
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/panels/ruv_panel.h"
 #include "controls/style/image_list.h"
+#include "controls/tabs/tab_set.h"
 
 namespace {
 
@@ -155,6 +156,23 @@ int main(int argc, char* argv[]) {
     panel->setFixedSize(120, 70);
     panels->addWidget(panel);
   }
+
+  // The tab strip: its three shapes on its four sides.
+  auto* strips = new TRuvGroupBox(QStringLiteral(" Закладки "), &window);
+  top->addWidget(strips);
+  auto* stripGrid = new QGridLayout(strips);
+  const TRuvTabsPosition sides[] = {etpTop, etpBottom, etpLeft, etpRight};
+  const TRuvTabsStyle shapes[] = {etsRectangular, etsObliqueRectangular, etsTrapeze};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) {
+      auto* tabs = new TRuvTabSet(strips);
+      tabs->SetTabsPosition(sides[col]);
+      tabs->SetTabsStyle(shapes[row]);
+      tabs->setFixedSize(sides[col] == etpTop || sides[col] == etpBottom ? 220 : 150, sides[col] == etpTop || sides[col] == etpBottom ? 100 : 190);
+      for (const char* caption : {"Один", "Два", "Три"}) tabs->TabsList().Add(QString::fromUtf8(caption));
+      tabs->SetTabIndex(1);
+      stripGrid->addWidget(tabs, row, col);
+    }
 
   window.show();
   return app.exec();

@@ -259,6 +259,19 @@ TEST(TabScroller, ShownWhenTabsAreLeftOutInTheCornerOfTheirSide) {
   EXPECT_FALSE(scroller->isVisible());
 }
 
+TEST(TabScroller, AShownScrollerAsksForNoEndlessRepaints) {
+  Strip strip({"Один", "Два", "Три", "Четыре"}, 200, 120);
+  int paints = 0;
+  strip.tabs.OnPaint = [&](TRuvCustomTabSet*) { ++paints; };
+  strip.tabs.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&strip.tabs));
+  QTest::qWait(50);
+  const int settled = paints;
+  QTest::qWait(100);
+  EXPECT_GT(settled, 0);
+  EXPECT_EQ(paints, settled);
+}
+
 TEST(TabScroller, OwnPicturesAndItsColour) {
   Strip strip({"Один"});
   TRuvTabSetScroller* scroller = strip.tabs.Scroller();

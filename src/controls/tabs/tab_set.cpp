@@ -284,11 +284,15 @@ void TRuvCustomTabSet::UpdateStrip() {
   if (ScrllVisible) {
     FScroller->PriorBtn()->setEnabled(isEnabled() && FTabIndex > 0);
     FScroller->NextBtn()->setEnabled(isEnabled() && FTabIndex < n - 1);
-    FScroller->SetOrientation(ScrollerOrientation(s.position));
+    // Only real changes touch the scroller, so a paint never asks for another.
+    if (FScroller->Orientation() != ScrollerOrientation(s.position))
+      FScroller->SetOrientation(ScrollerOrientation(s.position));
     s.scroller = FScroller->size();
-    FScroller->SetPosition(ScrollerPlace(s));
-    if (FScroller->isHidden()) FScroller->show();
-    FScroller->raise();
+    if (FScroller->Position() != ScrollerPlace(s)) FScroller->SetPosition(ScrollerPlace(s));
+    if (FScroller->isHidden()) {
+      FScroller->show();
+      FScroller->raise();
+    }
   } else if (!FScroller->isHidden()) {
     FScroller->hide();
   }

@@ -106,10 +106,33 @@ TEST(TabControl, TheShownPageFollowsTheSelectionAfterEveryPageOperation) {
       {"insert before the shown page", [&] { control.InsertPage(0, "Z"); }},
       {"choose another", [&] { control.SetTabIndex(2); }},
       {"delete before the shown page", [&] { control.DeletePage(0); }},
+      {"pages from a longer list", [&] { control.SetPages({"P", "Q", "R", "S"}); }},
+      {"pages from a shorter list", [&] { control.PagesAssign({"X"}); }},
   };
   for (const auto& step : steps) {
     step.operation();
     ASSERT_GE(control.TabIndex(), 0) << step.what;
     EXPECT_EQ(shown(), QStringList{control.ActivePage()}) << step.what;
   }
+}
+
+TEST(TabControl, PagesFromAStringListAndThePageColour) {
+  TRuvTabControl control;
+  control.resize(300, 200);
+  control.show();
+  control.PagesAddStrings({"Один", "Два"});  // no pages yet: each string adds one
+  EXPECT_EQ(control.Pages(), (QStringList{"Один", "Два"}));
+  TRuvTabPage* first = control.PageAt(0);
+  control.SetPages({"Первый", "Второй", "Третий"});  // renamed in place, one added
+  EXPECT_EQ(control.PageAt(0), first);
+  EXPECT_EQ(control.TabsList().ToStringList(), (QStringList{"Первый", "Второй", "Третий"}));
+  control.PagesAssign({"Единственный"});  // the rest removed from the end
+  EXPECT_EQ(control.PagesCount(), 1);
+  EXPECT_EQ(control.PageAt(0), first);
+
+  control.SetTabIndex(0);
+  control.SetColorPage(RGBColor(10, 120, 30));
+  control.repaint();
+  const QImage page = first->grab().toImage();
+  EXPECT_EQ(page.pixelColor(page.width() / 2, page.height() / 2), QColor(10, 120, 30));
 }

@@ -4,6 +4,8 @@
 #include <QChildEvent>
 #include <QVBoxLayout>
 
+#include "controls/style/color.h"
+
 TRuvTabPage::TRuvTabPage(TRuvCustomTabControl* tabControl, const QString& caption)
     : QWidget(tabControl->PageArea()), FRuvCustomTabControl(tabControl), caption_(caption) {
   setAutoFillBackground(true);
@@ -89,6 +91,38 @@ void TRuvCustomTabControl::ShowOnlyActivePage() {
   ShowActivePage();
 }
 
+void TRuvCustomTabControl::PagesAddStrings(const QStringList& captions) {
+  TabsList().BeginUpdate();
+  for (int i = 0; i < captions.size(); ++i) {
+    if (i < PagesCount())
+      PutPage(i, captions[i]);
+    else
+      AddPage(captions[i]);
+  }
+  while (PagesCount() > captions.size()) DeletePage(PagesCount() - 1);
+  TabsList().EndUpdate();
+  ShowOnlyActivePage();
+}
+
+QStringList TRuvCustomTabControl::Pages() const {
+  QStringList captions;
+  for (TRuvTabPage* page : FPagesList) captions << page->Caption();
+  return captions;
+}
+
+void TRuvCustomTabControl::SetColorPage(TColor value) {
+  if (FColorPage == value) return;
+  FColorPage = value;
+  ShowActivePage();
+  update();
+}
+
+void TRuvCustomTabControl::paintEvent(QPaintEvent* event) {
+  TRuvCustomTabSet::paintEvent(event);
+  // Whatever happened to the selection, the page on view is the selected one.
+  ShowActivePage();
+}
+
 void TRuvCustomTabControl::ClearPages() {
   TabsList().Clear();
   qDeleteAll(FPagesList);
@@ -132,8 +166,14 @@ void TRuvCustomTabControl::ShowActivePage() {
   TRuvTabPage* page = PageAt(TabIndex());
   if (!page) return;
   page->setEnabled(isEnabled());
-  page->show();
-  page->raise();
+  QPalette colour = page->palette();
+  if (colour.color(QPalette::Window) != ToQColor(FColorPage, &palette())) {
+    colour.setColor(QPalette::Window, ToQColor(FColorPage, &palette()));
+    page->setPalette(colour);
+  }
+  if (page->isHidden()) page->show();
+  // Raised only when something lies over it, so a paint asks for no other.
+  if (page->parentWidget()->children().last() != page) page->raise();
   QWidget* focused = QApplication::focusWidget();
   if (focused && page->isAncestorOf(focused) && !focused->isVisible()) {
     if (page->focusPolicy() != Qt::NoFocus)

@@ -36,6 +36,16 @@ class TRuvCustomTabControl : public TRuvCustomTabSet {
   void DeletePage(int i);
   void MovePage(int cur, int next);
   void ClearPages();
+  // The captions of a string list onto the pages: existing pages renamed, missing ones
+  // added, those left over removed from the end.
+  void PagesAddStrings(const QStringList& captions);
+  void PagesAssign(const QStringList& captions) { PagesAddStrings(captions); }
+  void SetPages(const QStringList& captions) { PagesAddStrings(captions); }
+  QStringList Pages() const;
+
+  // The colour the shown page takes.
+  TColor ColorPage() const { return FColorPage; }
+  void SetColorPage(TColor value);
 
   QString ActivePage() const;
   void SetActivePage(const QString& caption);
@@ -49,6 +59,7 @@ class TRuvCustomTabControl : public TRuvCustomTabSet {
   QSize minimumSizeHint() const override;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void childEvent(QChildEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +68,7 @@ class TRuvCustomTabControl : public TRuvCustomTabSet {
   void HidePages();
 
   QList<TRuvTabPage*> FPagesList;
+  TColor FColorPage = clBtnFace;
 };
 
 class TRuvTabControl : public TRuvCustomTabControl {

@@ -22,7 +22,7 @@
 #include <QWindow>
 
 #include "controls/panels/ruv_groupbox.h"
-#include "controls/ruv_popupmenu.h"
+#include "controls/menus/popup_menu.h"
 #include "controls/tabs/tab_set.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "archive/archive_templates.h"
@@ -355,6 +355,12 @@ void TForm1::BuildMenus() {
 
   RuvPopupMenu1 = new TRuvPopupMenu(this);
   RuvPopupMenu1->setObjectName(QStringLiteral("RuvPopupMenu1"));
+  // The silver set, no title bar.
+  RuvPopupMenu1->SetReadySetsOptionsMenu(roSilver);
+  RuvPopupMenu1->MenuTitle().TitleBarWidth = 0;
+  RuvPopupMenu1->MenuTitle().BitmapOffsetY = -4;
+  RuvPopupMenu1->MenuTitle().TitleGradient.SetColorStart(12615680);
+  RuvPopupMenu1->MenuTitle().TitleGradient.SetColorEnd(clNavy);
   N9 = named(RuvPopupMenu1->addAction(QStringLiteral("Показать")), "N9");
   RuvPopupMenu1->setDefaultAction(N9);
   named(RuvPopupMenu1->addSeparator(), "N10");

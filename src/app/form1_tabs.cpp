@@ -7,7 +7,7 @@
 #include <QStatusBar>
 
 #include "app/form1.h"
-#include "controls/ruv_popupmenu.h"
+#include "controls/menus/popup_menu.h"
 #include "feeds/site_list.h"
 #include "platform/app_timer.h"
 #include "reading/url_label.h"

@@ -21,7 +21,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "controls/panels/ruv_groupbox.h"
-#include "controls/ruv_popupmenu.h"
+#include "controls/menus/popup_menu.h"
 #include "controls/tabs/tab_set.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "platform/app_timer.h"

@@ -15,7 +15,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "controls/ruv_popupmenu.h"
+#include "controls/menus/popup_menu.h"
 #include "feeds/downloader.h"
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"

@@ -5,6 +5,7 @@
 TColor FromQColor(const QColor& color) { return RGBColor(color.red(), color.green(), color.blue()); }
 
 TColor ResolveColor(TColor color, const QPalette* palette) {
+  if (color == clNone) return 0xFFFFFF;  // drawn as white where something must be drawn
   if ((color & kSystemColor) == 0) return color & 0xFFFFFF;
   const QPalette& p = palette ? *palette : QApplication::palette();
   QPalette::ColorRole role = QPalette::Button;
@@ -18,6 +19,11 @@ TColor ResolveColor(TColor color, const QPalette* palette) {
     case clWindow: role = QPalette::Base; break;
     case clWindowFrame: role = QPalette::Shadow; break;
     case clHotLight: role = QPalette::Link; break;
+    case clBackground: role = QPalette::Dark; break;
+    case clMenu: role = QPalette::Window; break;
+    case clMenuText: role = QPalette::WindowText; break;
+    case clMenuHighlight: role = QPalette::Highlight; break;
+    case clMenuBar: role = QPalette::Window; break;
     case clWindowText: role = QPalette::WindowText; break;
     case clHighlight: role = QPalette::Highlight; break;
     case clHighlightText: role = QPalette::HighlightedText; break;

@@ -30,6 +30,14 @@ constexpr TColor clWindowText = kSystemColor | 8;
 constexpr TColor clHighlight = kSystemColor | 13;
 constexpr TColor clHighlightText = kSystemColor | 14;
 constexpr TColor clHotLight = kSystemColor | 26;
+constexpr TColor clBackground = kSystemColor | 1;
+constexpr TColor clMenu = kSystemColor | 4;
+constexpr TColor clMenuText = kSystemColor | 7;
+constexpr TColor clMenuHighlight = kSystemColor | 29;
+constexpr TColor clMenuBar = kSystemColor | 30;
+// No colour at all: a box or a bar that is not drawn.
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clNavy = 0x800000;
 
 // The pack's transparent key: red 1, green 0, blue 0.
 constexpr TColor PackTransparentColor = 0x000001;

@@ -1,0 +1,189 @@
+#include "controls/menus/popup_menu.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QStyleOptionMenuItem>
+
+namespace {
+
+// One style serves every pack menu; it lives as long as the application.
+RuvMenuStyle* SharedStyle() {
+  static QPointer<RuvMenuStyle> style;
+  if (!style) {
+    style = new RuvMenuStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+
+}  // namespace
+
+RuvMenuStyle::RuvMenuStyle() : QProxyStyle() {}
+
+TRuvPopupMenu* RuvMenuStyle::Owner(const QWidget* widget, bool* topLevel) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (auto* menu = const_cast<TRuvPopupMenu*>(dynamic_cast<const TRuvPopupMenu*>(w))) {
+      if (topLevel) *topLevel = w == widget;
+      return menu;
+    }
+    if (!qobject_cast<const QMenu*>(w)) return nullptr;
+  }
+  return nullptr;
+}
+
+MenuItemLook RuvMenuStyle::LookOf(const QStyleOptionMenuItem& option) {
+  MenuItemLook item;
+  const qsizetype tab = option.text.indexOf(u'\t');
+  item.caption = tab < 0 ? option.text : option.text.left(tab);
+  item.shortcut = tab < 0 ? QString() : option.text.mid(tab + 1);
+  item.enabled = option.state & QStyle::State_Enabled;
+  item.checked = option.checkType != QStyleOptionMenuItem::NotCheckable && option.checked;
+  item.separator = option.menuItemType == QStyleOptionMenuItem::Separator;
+  item.isDefault = option.menuItemType == QStyleOptionMenuItem::DefaultItem;
+  item.hasSubmenu = option.menuItemType == QStyleOptionMenuItem::SubMenu;
+  if (!option.icon.isNull()) item.image = option.icon.pixmap(16, 16).toImage();
+  return item;
+}
+
+void RuvMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+  bool top = false;
+  TRuvPopupMenu* menu = element == CE_MenuItem ? Owner(widget, &top) : nullptr;
+  const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (!menu || !mi) return QProxyStyle::drawControl(element, option, painter, widget);
+  const bool selected = mi->state & State_Selected;
+  const int w = top ? menu->MenuTitle().TitleBarWidth : 0;
+  // A top-level item starts past the title bar.
+  const QRect A = mi->rect.translated(w, 0);
+  if (menu->OnDrawMenuItem) {
+    auto* owner = qobject_cast<QMenu*>(const_cast<QWidget*>(widget));
+    QAction* action = owner ? owner->actionAt(mi->rect.center()) : nullptr;
+    bool canDraw = true;
+    menu->OnDrawMenuItem(menu, *painter, action, A, selected, canDraw);
+    if (!canDraw) return;
+  }
+  if (selected) {
+    auto* owner = qobject_cast<QMenu*>(const_cast<QWidget*>(widget));
+    if (owner) menu->SelectedMenuItem = owner->actionAt(mi->rect.center());
+  }
+  MenuLook look = menu->Look();
+  look.font = mi->font;
+  painter->save();
+  painter->setClipRect(mi->rect);
+  DrawMenuItem(*painter, A, LookOf(*mi), selected, w, look);
+  painter->restore();
+}
+
+void RuvMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const {
+  TRuvPopupMenu* menu = element == PE_PanelMenu || element == PE_FrameMenu ? Owner(widget) : nullptr;
+  if (!menu) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+  if (element == PE_PanelMenu) painter->fillRect(option->rect, ToQColor(menu->BarColors().BackgroundColor, &widget->palette()));
+  painter->setPen(ToQColor(clBtnShadow, &widget->palette()));
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+}
+
+QSize RuvMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                     const QWidget* widget) const {
+  const QSize proposed = QProxyStyle::sizeFromContents(type, option, size, widget);
+  bool top = false;
+  TRuvPopupMenu* menu = type == CT_MenuItem ? Owner(widget, &top) : nullptr;
+  const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+  if (!menu || !mi) return proposed;
+  const bool separator = mi->menuItemType == QStyleOptionMenuItem::Separator;
+  const int x = menu->BarColors().XPBorderWidth;
+  const int width = top ? MeasureTopItemWidth(proposed.width(), menu->MenuTitle().TitleBarWidth, x)
+                        : MeasureSubItemWidth(proposed.width(), x);
+  return {width, MeasureItemHeight(separator, menu->ItemHeight())};
+}
+
+int RuvMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+  if (Owner(widget)) {
+    switch (metric) {
+      case PM_MenuPanelWidth: return 1;
+      case PM_MenuHMargin:
+      case PM_MenuVMargin: return 0;
+      default: break;
+    }
+  }
+  return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+TRuvPopupMenu::TRuvPopupMenu(QWidget* parent) : QMenu(parent), style_(SharedStyle()) {
+  FItemCustomize.SetParentItem(nullptr);
+  SetReadySetsOptionsMenu(roSilver);
+  ApplyPreset(roSilver, FItemCustomize, FMenuColors);
+  FMenuTitle.VerticalText = QCoreApplication::applicationName();
+  setStyle(style_);
+  connect(this, &QMenu::aboutToShow, this, [this] {
+    SetCustomDrawn();
+    if (OnPopup) OnPopup(this);
+  });
+}
+
+TRuvPopupMenu::~TRuvPopupMenu() = default;
+
+void TRuvPopupMenu::SetReadySetsOptionsMenu(TReadySetsOptions value) {
+  FReadySetsOptionsMenu = value;
+  FItemHeight = 26;
+  ApplyPreset(value, FItemCustomize, FMenuColors);
+  Remeasure();
+}
+
+void TRuvPopupMenu::SetItemHeight(int value) {
+  if (FItemHeight == value) return;
+  FItemHeight = value;
+  Remeasure();
+}
+
+void TRuvPopupMenu::Remeasure() {
+  // The toolkit measures its items again after a change of style.
+  QEvent changed(QEvent::StyleChange);
+  QCoreApplication::sendEvent(this, &changed);
+  for (QMenu* sub : findChildren<QMenu*>()) QCoreApplication::sendEvent(sub, &changed);
+  update();
+}
+
+MenuLook TRuvPopupMenu::Look() const {
+  MenuLook look;
+  look.items = &FItemCustomize;
+  look.colors = &FMenuColors;
+  look.grayStyle = &FGrayStyle;
+  look.hideAccelerator = FHideAccelerator;
+  look.font = font();
+  look.palette = &palette();
+  return look;
+}
+
+void TRuvPopupMenu::SetCustomDrawn() {
+  for (QMenu* sub : findChildren<QMenu*>())
+    if (sub->style() != style_) sub->setStyle(style_);
+}
+
+void TRuvPopupMenu::Popup(int x, int y) {
+  SetCustomDrawn();
+  exec(QPoint(x, y));
+  if (OnClose) OnClose(this);
+}
+
+void TRuvPopupMenu::showEvent(QShowEvent* event) {
+  DropedMenu = true;
+  QMenu::showEvent(event);
+}
+
+void TRuvPopupMenu::hideEvent(QHideEvent* event) {
+  DropedMenu = false;
+  QMenu::hideEvent(event);
+}
+
+void TRuvPopupMenu::paintEvent(QPaintEvent* event) {
+  QMenu::paintEvent(event);
+  if (FMenuTitle.TitleBarWidth <= 0) return;
+  // The title bar inside the frame, down the whole height.
+  QPainter canvas(this);
+  const int frame = style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, this);
+  canvas.translate(frame, frame);
+  DrawTitleBar(canvas, height() - 2 * frame, FMenuTitle);
+}

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <stdexcept>
+
+#include "controls/menus/hooks.h"
+#include "controls/menus/menu_painter.h"
+#include "controls/menus/popup_menu.h"
+#include "controls/style/drawing.h"
+
+namespace {
+
+TColor Pixel(const QImage& image, int x, int y) { return FromQColor(image.pixelColor(x, y)); }
+
+// An item drawn on a white picture with the given menu's settings.
+QImage Drawn(TRuvPopupMenu& menu, const MenuItemLook& item, bool selected, QSize size = {120, 26}) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter canvas(&image);
+  DrawMenuItem(canvas, QRect(QPoint(0, 0), size), item, selected, 0, menu.Look());
+  return image;
+}
+
+}  // namespace
+
+TEST(MenuPresets, EachSetGivesItsColours) {
+  struct Row {
+    TReadySetsOptions preset;
+    bool graspSelected, graspNoSelected;
+    TColor background, frame, iconStart, selectedStart, normalEnd;
+    int checkRadiusSelected, selectedRadius;
+  };
+  const Row rows[] = {
+      {roSilver, true, false, 16251129, clNavy, 14142406, 15920878, 16249584, 0, 2},
+      {roBlueLists, true, true, 15591390, 15591390, 14537407, 13483427, 15591390, 8, 5},
+      {roGold, false, false, clWhite, 9677477, 12506060, 13364203, 12179159, 5, 11},
+      {roClassic, true, false, clMenu, clNavy, 13221572, 15717318, clMenu, 0, 0},
+  };
+  for (const Row& r : rows) {
+    TRuvPopupMenu menu;
+    menu.SetItemHeight(30);
+    menu.SetReadySetsOptionsMenu(r.preset);
+    EXPECT_EQ(menu.ItemHeight(), 26);
+    EXPECT_EQ(menu.ItemCustomize().GraspBitmapSelected, r.graspSelected);
+    EXPECT_EQ(menu.ItemCustomize().GraspBitmapNoSelected, r.graspNoSelected);
+    EXPECT_EQ(menu.BarColors().BackgroundColor, r.background);
+    EXPECT_EQ(menu.BarColors().FrameColor, r.frame);
+    EXPECT_EQ(menu.BarColors().IconBackgroundGradient.ColorStart(), r.iconStart);
+    EXPECT_EQ(menu.BarColors().IconBackgroundGradient.GradientMode(), fdLeftToRight);
+    EXPECT_EQ(menu.ItemCustomize().SelectedItemGradient.ColorStart(), r.selectedStart);
+    EXPECT_EQ(menu.ItemCustomize().NoSelectedItemGradient.ColorEnd(), r.normalEnd);
+    EXPECT_EQ(menu.ItemCustomize().CheckRadiusSelected, r.checkRadiusSelected);
+    EXPECT_EQ(menu.ItemCustomize().SelectedItemGradient.Radius(), r.selectedRadius);
+    EXPECT_EQ(menu.BarColors().XPBorderWidth, 24);  // presets leave the strip's width alone
+  }
+}
+
+TEST(MenuItems, MeasuredForTheTitleBarAndTheIconStrip) {
+  EXPECT_EQ(MeasureTopItemWidth(100, 0, 24), 108);  // no title bar: 8 wider at a strip of 24
+  EXPECT_EQ(MeasureTopItemWidth(100, 31, 24), 139);
+  EXPECT_EQ(MeasureSubItemWidth(100, 24), 106);
+  EXPECT_EQ(MeasureItemHeight(true, 26), 3);
+  EXPECT_EQ(MeasureItemHeight(false, 26), 26);
+
+  // A real menu takes those sizes: a separator 3 high, an item the item height.
+  TRuvPopupMenu menu;
+  menu.addAction(QStringLiteral("Показать"));
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Выход"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  menu.addMenu(QStringLiteral("Сайт"))->addAction(QStringLiteral("Один"));
+  menu.MenuTitle().TitleBarWidth = 0;
+  menu.adjustSize();
+  const QList<QAction*> actions = menu.actions();
+  EXPECT_EQ(menu.actionGeometry(actions[0]).height(), 26);
+  EXPECT_EQ(menu.actionGeometry(actions[1]).height(), 3);
+  menu.SetItemHeight(30);
+  menu.adjustSize();
+  EXPECT_EQ(menu.actionGeometry(actions[2]).height(), 30);
+}
+
+TEST(MenuItems, CheckBoxAndTickByTheDrawCheckedChoice) {
+  TRuvPopupMenu menu;
+  menu.GrayStyle().SetGrayType(gtNone);  // black ticks
+  MenuItemLook item;
+  item.caption = QStringLiteral("Пункт");
+  item.checked = true;
+  // Box (2, 3) to (22, 23): its frame on the left edge, the tick's corner at (8, 12).
+  const TColor frame = ResolveColor(clNavy);
+  struct Case {
+    TDrawChecked choice;
+    bool box, tick;
+  };
+  const Case cases[] = {{dcAll, true, true}, {dcCheckOnly, true, false}, {dcTickOnly, false, true}, {dcNone, false, false}};
+  for (const Case& c : cases) {
+    menu.BarColors().DrawChecked = c.choice;
+    const QImage image = Drawn(menu, item, false);
+    EXPECT_EQ(Pixel(image, 2, 12) == frame, c.box) << int(c.choice);
+    // The tick: cx = 2 + 20 div 2 − 1 = 11, cy = 3 + 20 div 2 − 1 = 12; its low corner at (11, 15).
+    EXPECT_EQ(Pixel(image, 11, 15) == clBlack, c.tick) << int(c.choice);
+  }
+  // No box when its colour is none; a picture of its own stands for the tick.
+  menu.BarColors().DrawChecked = dcAll;
+  menu.BarColors().CheckBoxBackgroundColor = clNone;
+  EXPECT_NE(Pixel(Drawn(menu, item, false), 2, 12), frame);
+  menu.BarColors().CheckBoxBackgroundColor = 10475007;
+  item.image = QImage(16, 16, QImage::Format_RGB32);
+  item.image.fill(QColor(0, 200, 0));
+  const QImage withPicture = Drawn(menu, item, true);
+  EXPECT_NE(Pixel(withPicture, 11, 15), clBlack);
+}
+
+TEST(MenuItems, SeparatorLineAndHighlightedDisabledFrame) {
+  TRuvPopupMenu menu;
+  MenuItemLook separator;
+  separator.separator = true;
+  QImage image = Drawn(menu, separator, false, {120, 3});
+  // The line starts 22 − 24 = 2 pixels left of the item, so it covers the whole row 1.
+  const TColor line = ResolveColor(clBtnShadow);
+  EXPECT_EQ(Pixel(image, 0, 1), line);
+  EXPECT_EQ(Pixel(image, 119, 1), line);
+  EXPECT_NE(Pixel(image, 60, 0), line);
+
+  MenuItemLook disabled;
+  disabled.caption = QStringLiteral("Недоступен");
+  disabled.enabled = false;
+  image = Drawn(menu, disabled, true);
+  // The frame in the shadow colour and, inside it, no gradient: the plain background.
+  EXPECT_EQ(Pixel(image, 60, 0), line);
+  EXPECT_EQ(Pixel(image, 116, 13), menu.BarColors().BackgroundColor);
+}
+
+TEST(MenuTitleBar, ARotatedCaptionOnlyWithAWidth) {
+  TRuvPopupMenu menu;
+  menu.MenuTitle().VerticalText = QStringLiteral("Quorvane");
+  menu.MenuTitle().VerticalFontColor = RGBColor(255, 255, 0);
+  menu.MenuTitle().TitleBarWidth = 24;
+  QImage image(40, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter canvas(&image);
+    DrawTitleBar(canvas, 200, menu.MenuTitle());
+  }
+  // The bar fills 0..21; the caption's pixels run upward from the bottom within the bar.
+  QRect yellow;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 200 && c.blue() < 100) yellow |= QRect(x, y, 1, 1);
+    }
+  ASSERT_FALSE(yellow.isEmpty());
+  EXPECT_GT(yellow.height(), 2 * yellow.width());  // the text stands upright
+  EXPECT_LT(yellow.right(), 22);
+  EXPECT_LE(yellow.bottom(), 200 - 6);  // from the offset −6 upward
+  EXPECT_EQ(Pixel(image, 30, 100), clWhite);
+
+  menu.MenuTitle().TitleBarWidth = 0;
+  image.fill(Qt::white);
+  {
+    QPainter canvas(&image);
+    DrawTitleBar(canvas, 200, menu.MenuTitle());
+  }
+  EXPECT_EQ(Pixel(image, 5, 100), clWhite);
+  // Banker's rounding of (24 − 15) / 2 − 0.5 = 4, less one.
+  EXPECT_EQ(TitleTextOrigin(200, 15, menu.MenuTitle()).x(), int(std::nearbyint((0 - 15) / 2.0 - 0.5)) - 1);
+}
+
+TEST(MenuText, AcceleratorsHiddenUntilTheKeyboardShowsThem) {
+  TRuvPopupMenu menu;
+  menu.GrayStyle().SetGrayType(gtNone);
+  MenuItemLook item;
+  item.caption = QStringLiteral("&Выход");
+  AcceleratorsShown = false;
+  const QImage hidden = Drawn(menu, item, false);
+  AcceleratorsShown = true;
+  const QImage shown = Drawn(menu, item, false);
+  AcceleratorsShown = false;
+  EXPECT_NE(hidden, shown);  // the underline
+  menu.SetHideAccelerator(false);
+  EXPECT_EQ(Drawn(menu, item, false), shown);
+}
+
+TEST(Hooks, CountedAndOfferedInTurn) {
+  QWidget target;
+  auto press = [&] {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    return QApplication::sendEvent(&target, &key);
+  };
+  QList<QString> asked;
+  auto first = std::make_unique<TKeyboardHook>();
+  TKeyboardHook second;
+  first->OnHookProc = [&](TBaseHook*, QObject*, QEvent*) { asked << "first"; return 0; };
+  second.OnHookProc = [&](TBaseHook*, QObject*, QEvent*) { asked << "second"; return 0; };
+  EXPECT_FALSE(TKeyboardHook::Installed());
+  first->SetHooked(true);
+  second.SetHooked(true);
+  EXPECT_TRUE(TKeyboardHook::Installed());
+  press();
+  EXPECT_EQ(asked, (QList<QString>{"first", "second"}));
+
+  // A non-zero answer hides the event from the ones after it.
+  asked.clear();
+  first->OnHookProc = [&](TBaseHook*, QObject*, QEvent*) { asked << "first"; return 1; };
+  press();
+  EXPECT_EQ(asked, QList<QString>{"first"});
+
+  // Unhooking the first keeps the filter for the second.
+  asked.clear();
+  first->SetHooked(false);
+  EXPECT_TRUE(TKeyboardHook::Installed());
+  press();
+  EXPECT_EQ(asked, QList<QString>{"second"});
+
+  // Destroying one while hooked: the other still hears; the last one takes the filter away.
+  first->SetHooked(true);
+  first.reset();
+  asked.clear();
+  press();
+  EXPECT_EQ(asked, QList<QString>{"second"});
+  second.SetHooked(false);
+  EXPECT_FALSE(TKeyboardHook::Installed());
+  asked.clear();
+  press();
+  EXPECT_TRUE(asked.isEmpty());
+
+  // Mouse hooks keep the pointer's place; key events are not theirs.
+  TMouseHook mouse;
+  int mouseCalls = 0;
+  mouse.OnHookProc = [&](TBaseHook*, QObject*, QEvent*) { ++mouseCalls; return 0; };
+  mouse.SetHooked(true);
+  press();
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 4), QPointF(103, 104), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &move);
+  EXPECT_EQ(mouseCalls, 1);
+  EXPECT_EQ(mouse.MouseHookStruct.pt, QPoint(103, 104));
+  mouse.SetHooked(false);
+}

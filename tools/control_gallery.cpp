@@ -5,10 +5,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include "controls/buttons/tool_buttons.h"
+#include "controls/menus/main_menu.h"
+#include "controls/menus/menu_bar_panel.h"
 #include "controls/buttons/xp_bit_button.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "controls/panels/ruv_groupbox.h"
@@ -72,6 +75,26 @@ int main(int argc, char* argv[]) {
   QWidget window;
   window.setWindowTitle(QStringLiteral("Control gallery"));
   auto* top = new QVBoxLayout(&window);
+
+  // The main menu in the silver set, and a menu bar panel mirroring it.
+  auto* mainMenu = new TRuvMainMenu(&window);
+  QMenu* file = mainMenu->Bar()->addMenu(QStringLiteral("&Файл"));
+  file->addAction(QStringLiteral("&Открыть"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  QAction* checked = file->addAction(QStringLiteral("&Поверх окон"));
+  checked->setCheckable(true);
+  checked->setChecked(true);
+  file->addSeparator();
+  file->addAction(QStringLiteral("Недоступно"))->setEnabled(false);
+  file->addAction(QStringLiteral("В&ыход"));
+  QMenu* view = mainMenu->Bar()->addMenu(QStringLiteral("&Вид"));
+  view->addAction(QStringLiteral("&Крупно"));
+  view->addMenu(QStringLiteral("&Набор цветов"))->addAction(QStringLiteral("Серебро"));
+  mainMenu->Bar()->addMenu(QStringLiteral("&Справка"))->addAction(QStringLiteral("&О программе"));
+  top->setMenuBar(mainMenu->Bar());
+  auto* menuBarPanel = new TRuvPanelMenuBar(&window);
+  menuBarPanel->setFixedHeight(32);
+  menuBarPanel->SetMenu(mainMenu);
+  top->addWidget(menuBarPanel);
 
   auto* buttons = new TRuvGroupBox(QStringLiteral(" Кнопки "), &window);
   top->addWidget(buttons);
@@ -175,5 +198,12 @@ int main(int argc, char* argv[]) {
     }
 
   window.show();
+  // A menu open for the screenshot: the gallery's own argument asks for it.
+  if (app.arguments().contains(QStringLiteral("--open-menu"))) {
+    QTimer::singleShot(300, &window, [file, mainMenu] {
+      file->popup(mainMenu->Bar()->mapToGlobal(mainMenu->Bar()->actionGeometry(file->menuAction()).bottomLeft()));
+      file->setActiveAction(file->actions().at(1));
+    });
+  }
   return app.exec();
 }

@@ -4,8 +4,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <stdexcept>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "controls/menus/hooks.h"
+#include "controls/menus/main_menu.h"
+#include "controls/menus/menu_bar_panel.h"
 #include "controls/menus/menu_painter.h"
 #include "controls/menus/popup_menu.h"
 #include "controls/style/drawing.h"
@@ -235,4 +240,208 @@ TEST(Hooks, CountedAndOfferedInTurn) {
   EXPECT_EQ(mouseCalls, 1);
   EXPECT_EQ(mouse.MouseHookStruct.pt, QPoint(103, 104));
   mouse.SetHooked(false);
+}
+
+namespace {
+
+// A window with a main menu of three items and a menu bar panel mirroring it.
+struct MenuWindow {
+  MenuWindow() {
+    menu = new TRuvMainMenu(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setMenuBar(menu->Bar());
+    file = menu->Bar()->addMenu(QStringLiteral("&Файл"));
+    file->addAction(QStringLiteral("&Открыть"));
+    open = file->addAction(QStringLiteral("&Выход"));
+    menu->Bar()->addAction(QStringLiteral("Без меню"));
+    view = menu->Bar()->addMenu(QStringLiteral("В&ид"));
+    view->addAction(QStringLiteral("&Крупно"));
+    panel = new TRuvPanelMenuBar(&window);
+    panel->setFixedHeight(32);
+    layout->addWidget(panel);
+    layout->addStretch();
+    panel->Now = [this] { return now; };
+    panel->SetMenu(menu);
+    window.resize(400, 200);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+  void Key(int key, bool release, const QString& text = {}) {
+    QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &window, &event);
+  }
+  void Tap(int key, const QString& text = {}) {
+    Key(key, false, text);
+    Key(key, true, text);
+  }
+  int Hot() const {
+    int dropped, focused;
+    panel->MenuHitTest(dropped, focused);
+    return focused;
+  }
+  // Runs the event loop until a menu opens, then reports which and closes it.
+  int OpenedMenu() {
+    int opened = -1;
+    for (TRuvToolsSpeedButton* b : panel->Buttons())
+      if (auto* m = b->DropdownMenu())
+        QObject::connect(m, &QMenu::aboutToShow, m, [&opened, b, m] {
+          opened = b->ButtonIndex;
+          QTimer::singleShot(0, m, [m] { m->close(); });
+        });
+    for (int i = 0; i < 50 && opened < 0; ++i) QCoreApplication::processEvents();
+    return opened;
+  }
+
+  QWidget window;
+  TRuvMainMenu* menu;
+  QMenu* file;
+  QMenu* view;
+  QAction* open;
+  TRuvPanelMenuBar* panel;
+  qint64 now = 1000;
+};
+
+}  // namespace
+
+TEST(MenuBarPanel, ButtonsFollowTheBarItemsAndTheirTags) {
+  MenuWindow w;
+  ASSERT_EQ(w.panel->ButtonCount(), 3);
+  EXPECT_EQ(w.panel->GetBarButton(0)->text(), QStringLiteral("Файл"));  // underlines hidden
+  EXPECT_EQ(w.panel->GetBarButton(0)->DropdownMenu()->actions().size(), 2);
+  EXPECT_EQ(w.panel->GetBarButton(1)->DropdownMenu(), nullptr);
+  // Without an outer frame neighbours overlap by one pixel.
+  const TRuvToolsSpeedButton* first = w.panel->GetBarButton(0);
+  EXPECT_EQ(w.panel->GetBarButton(1)->x(), first->x() + first->width() - 1);
+
+  QAction* never = w.menu->Bar()->addAction(QStringLiteral("Служебный"));
+  never->setProperty("Tag", 1500);
+  QAction* always = w.menu->Bar()->addAction(QStringLiteral("Всегда"));
+  always->setProperty("Tag", 2500);
+  always->setVisible(false);
+  w.panel->UpdateMenu(w.menu);
+  EXPECT_EQ(w.panel->ButtonCount(), 4);
+  EXPECT_EQ(w.panel->GetBarButton(3), nullptr);
+  EXPECT_NE(w.panel->GetBarButton(4), nullptr);
+
+  // A copy runs the original item.
+  int ran = 0;
+  QObject::connect(w.open, &QAction::triggered, [&] { ++ran; });
+  w.panel->GetBarButton(0)->DropdownMenu()->actions().at(1)->trigger();
+  EXPECT_EQ(ran, 1);
+}
+
+TEST(MenuBarPanel, KeyboardWalk) {
+  MenuWindow w;
+  // F10 makes the first button with a menu hot and shows the underlines.
+  w.Tap(Qt::Key_F10);
+  EXPECT_EQ(w.Hot(), 0);
+  EXPECT_TRUE(w.panel->BarAcceleratorShow);
+  EXPECT_EQ(w.panel->GetBarButton(0)->text(), QStringLiteral("&Файл"));
+  // Left from the first button wraps to the last; Right comes back.
+  w.Tap(Qt::Key_Left);
+  EXPECT_EQ(w.Hot(), 2);
+  w.Tap(Qt::Key_Right);
+  EXPECT_EQ(w.Hot(), 0);
+  w.Tap(Qt::Key_Right);
+  EXPECT_EQ(w.Hot(), 1);
+  // Down opens the hot button's menu, when it has one.
+  w.Tap(Qt::Key_Right);
+  w.Key(Qt::Key_Down, false);
+  EXPECT_EQ(w.OpenedMenu(), 2);
+  // A hot button's bar takes accelerator letters: "и" opens "В&ид".
+  w.Tap(Qt::Key_F10);
+  ASSERT_EQ(w.Hot(), 0);
+  w.Key(Qt::Key_unknown, false, QStringLiteral("И"));
+  EXPECT_EQ(w.OpenedMenu(), 2);
+  // Alt's release ends the keyboard's walk.
+  w.Tap(Qt::Key_F10);
+  w.Tap(Qt::Key_Alt);
+  EXPECT_EQ(w.Hot(), -1);
+  EXPECT_FALSE(w.panel->BarAcceleratorShow);
+  EXPECT_EQ(w.panel->GetBarButton(0)->text(), QStringLiteral("Файл"));
+}
+
+TEST(MenuBarPanel, EscClosesAndThePointerSwitchesOpenMenus) {
+  MenuWindow w;
+  TRuvToolsSpeedButton* file = w.panel->GetBarButton(0);
+  TRuvToolsSpeedButton* view = w.panel->GetBarButton(2);
+  QList<int> opened;
+  bool escaped = false;
+  QObject::connect(file->DropdownMenu(), &QMenu::aboutToShow, [&] {
+    opened << 0;
+    // While "Файл" is open the pointer moves onto "Вид": its menu opens instead.
+    QTimer::singleShot(0, [&] {
+      const QPoint over = view->mapToGlobal(view->rect().center());
+      QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), over, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(file->DropdownMenu(), &move);
+    });
+  });
+  QObject::connect(view->DropdownMenu(), &QMenu::aboutToShow, [&] {
+    opened << 2;
+    QTimer::singleShot(0, [&] {
+      // Esc closes the open menu through the bar.
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(view->DropdownMenu(), &esc);
+      escaped = !view->DropdownMenu()->isVisible();
+    });
+  });
+  file->DropDownDM();
+  for (int i = 0; i < 50 && opened.size() < 2; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(opened, (QList<int>{0, 2}));
+  EXPECT_TRUE(escaped);
+  int dropped, focused;
+  w.panel->MenuHitTest(dropped, focused);
+  EXPECT_EQ(dropped, -1);
+
+  // Within the pause after a keyboard step the pointer is ignored.
+  w.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+  w.Tap(Qt::Key_F10);
+  w.now += 10;
+  const QPoint over = w.panel->GetBarButton(1)->mapToGlobal(QPoint(5, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), over, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w.panel->GetBarButton(1), &move);
+  EXPECT_EQ(w.Hot(), 0);
+  w.now += 1000;
+  QApplication::sendEvent(w.panel->GetBarButton(1), &move);
+  EXPECT_EQ(w.Hot(), 1);
+}
+
+TEST(MainMenu, OwnedByAWindowAndFollowingItsStates) {
+  QWidget window;
+  QWidget child(&window);
+  EXPECT_THROW(TRuvMainMenu{&child}, std::invalid_argument);
+  auto* menu = new TRuvMainMenu(&window);
+  menu->Bar()->addMenu(QStringLiteral("&Файл"))->addAction(QStringLiteral("Открыть"));
+  window.show();
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&window, &deactivate);
+  EXPECT_FALSE(TRuvMainMenu::FormActive);
+  // An inactive window's bar captions in the grey of the inactive caption.
+  menu->BarColors().CaptionFontDeactiveColor = RGBColor(200, 0, 0);
+  menu->Bar()->resize(200, 30);
+  const QImage bar = menu->Bar()->grab().toImage();
+  bool red = false;
+  for (int y = 0; y < bar.height(); ++y)
+    for (int x = 0; x < bar.width(); ++x) {
+      const QColor c = bar.pixelColor(x, y);
+      red = red || (c.red() > 150 && c.green() < 60 && c.blue() < 60);
+    }
+  EXPECT_TRUE(red);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  EXPECT_TRUE(TRuvMainMenu::FormActive);
+  window.setEnabled(false);
+  EXPECT_FALSE(TRuvMainMenu::FormEnabled);
+  window.setEnabled(true);
+  EXPECT_TRUE(TRuvMainMenu::FormEnabled);
+  // With underlines never hidden, entering the menu always shows them.
+  menu->SetHideAccelerator(false);
+  menu->SetAcceleratorsShown(false);
+  EXPECT_TRUE(AcceleratorsShown);
+  AcceleratorsShown = false;
+  delete menu;
+  QApplication::sendEvent(&window, &deactivate);  // the window's own handling again: nothing listens
+  EXPECT_TRUE(TRuvMainMenu::FormActive);
 }

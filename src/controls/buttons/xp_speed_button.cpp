@@ -93,16 +93,24 @@ void TRuvCustomXPSpeedButton::paintEvent(QPaintEvent*) {
   QPainter(this).drawImage(0, 0, WithoutColor(Render(), PackTransparentColor));
 }
 
-void TRuvCustomXPSpeedButton::enterEvent(QEnterEvent* event) {
-  QAbstractButton::enterEvent(event);
+void TRuvCustomXPSpeedButton::MouseEntered() {
   if (OnMouseEnter) OnMouseEnter(this);
   if (state_.PointerEnter()) update();
 }
 
-void TRuvCustomXPSpeedButton::leaveEvent(QEvent* event) {
-  QAbstractButton::leaveEvent(event);
+void TRuvCustomXPSpeedButton::MouseLeft() {
   if (OnMouseLeave) OnMouseLeave(this);
   if (state_.PointerLeave()) update();
+}
+
+void TRuvCustomXPSpeedButton::enterEvent(QEnterEvent* event) {
+  QAbstractButton::enterEvent(event);
+  MouseEntered();
+}
+
+void TRuvCustomXPSpeedButton::leaveEvent(QEvent* event) {
+  QAbstractButton::leaveEvent(event);
+  MouseLeft();
 }
 
 void TRuvCustomXPSpeedButton::mousePressEvent(QMouseEvent* event) {

@@ -37,6 +37,10 @@ class TRuvCustomXPSpeedButton : public XPButtonBase {
   QImage Render();
   // What the face routines need of this button now.
   FaceInput Face();
+  // The pointer entering and leaving, also when something else moves the hot state (a
+  // menu bar walked with the keyboard): the event first, then the hot flag.
+  void MouseEntered();
+  void MouseLeft();
 
  protected:
   // The kind whose face rectangles this button takes.

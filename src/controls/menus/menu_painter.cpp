@@ -88,7 +88,7 @@ void DrawItemImage(QPainter& canvas, const QRect& A, bool selected, const MenuIt
 void DrawItemText(QPainter& canvas, const QRect& T, const MenuItemLook& item, bool selected, const MenuLook& look) {
   const TRuvMenuColors& c = *look.colors;
   canvas.setBackgroundMode(Qt::TransparentMode);
-  const int x0 = T.x() + 18;
+  const int x0 = look.mainMenu ? T.x() + c.XPBorderWidth + 4 : T.x() + 18;
   if (item.separator) {
     canvas.setPen(Q(c.SeparatorColor, look));
     if (R(T) - 1 >= x0 + 4) canvas.drawLine(x0 + 4, T.y() + 1, R(T) - 1, T.y() + 1);
@@ -102,7 +102,7 @@ void DrawItemText(QPainter& canvas, const QRect& T, const MenuItemLook& item, bo
   const QFontMetrics fm(font);
   const int h = fm.height();
   const int y = (B(T) + T.y() - h) / 2;
-  QRect r = Ltrb(x0, y, R(T), B(T));
+  QRect r = Ltrb(look.mainMenu ? x0 + 4 : x0, y, R(T), B(T));
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
   canvas.setPen(Q(selected ? c.FontHilightColor : c.FontNormalColor, look));
   if (item.enabled)
@@ -111,9 +111,9 @@ void DrawItemText(QPainter& canvas, const QRect& T, const MenuItemLook& item, bo
     DrawEmbossedText(canvas, text, r, flags);
   const QString shortcut = item.shortcut.trimmed();
   if (shortcut.isEmpty()) return;
-  int sx = R(T) - fm.horizontalAdvance(shortcut + QStringLiteral("X")) - 8;
-  if (item.hasSubmenu) sx -= 4;
-  if (selected) sx += 3;
+  int sx = (look.mainMenu ? R(T) - T.x() : R(T)) - fm.horizontalAdvance(shortcut + QStringLiteral("X")) - 8;
+  if (item.hasSubmenu) sx -= look.mainMenu ? 8 : 4;
+  if (selected) sx += look.mainMenu ? 4 : 3;
   QRect s = Ltrb(sx, y, R(T), B(T));
   if (item.enabled)
     canvas.drawText(s, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shortcut);
@@ -153,21 +153,21 @@ void DrawMenuItem(QPainter& canvas, const QRect& A, const MenuItemLook& item, bo
       const QRect place = ic.GraspBitmapSelected ? A.adjusted(1, 0, -1, 0) : A;
       if (item.checked) DrawCheckBox(canvas, place, item, ic.CheckRadiusSelected, true, look);
       DrawItemImage(canvas, place, true, item, look);
-      T = Ltrb(A.x() + x - 9, A.y() + 1, R(A) - w - 2, B(A) - 1);
+      T = look.mainMenu ? A.adjusted(1, 0, -2, 0) : Ltrb(A.x() + x - 9, A.y() + 1, R(A) - w - 2, B(A) - 1);
     } else {
       if (item.checked) DrawCheckBox(canvas, A, item, ic.CheckRadiusSelected, false, look);
       DrawItemImage(canvas, A, false, item, look);
-      T = Ltrb(A.x() + x - 10, A.y(), R(A) - w, B(A) - 1);
+      T = look.mainMenu ? A : Ltrb(A.x() + x - 10, A.y(), R(A) - w, B(A) - 1);
     }
   } else {
     if (item.enabled && !item.separator)
       DrawThreeColorsGradient(canvas, A.x() + s, A.y() - 1, R(A) - w, B(A), ic.NoSelectedItemGradient);
     if (item.separator) {
-      T = Ltrb(A.x() - x, A.y(), R(A), B(A));
+      T = look.mainMenu ? Ltrb(A.x() - x - 8, A.y(), R(A), B(A)) : Ltrb(A.x() - x, A.y(), R(A), B(A));
     } else {
       if (item.checked) DrawCheckBox(canvas, A, item, ic.CheckRadiusNoSelected, false, look);
       DrawItemImage(canvas, A, false, item, look);
-      T = Ltrb(A.x() + x - 10, A.y() - 1, R(A) - w, B(A));
+      T = look.mainMenu ? A : Ltrb(A.x() + x - 10, A.y() - 1, R(A) - w, B(A));
     }
   }
   DrawItemText(canvas, T, item, selected && item.enabled, look);
@@ -177,6 +177,52 @@ void DrawMenuItem(QPainter& canvas, const QRect& A, const MenuItemLook& item, bo
     canvas.setPen(Q(selected ? c.FontHilightColor : c.FontNormalColor, look));
     for (int i = 0; i < 4; ++i) canvas.drawLine(ax + i, ay - 3 + i, ax + i, ay + 3 - i);
   }
+  canvas.restore();
+}
+
+void DrawBarCaption(QPainter& canvas, const QRect& T, const MenuItemLook& item, bool selected, const MenuLook& look,
+                    const BarLook& bar) {
+  const TRuvMenuColors& c = *look.colors;
+  canvas.setBackgroundMode(Qt::TransparentMode);
+  int x = T.x() - 2;
+  if (!item.image.isNull()) x += item.image.width();
+  QString text = item.caption;
+  if (!item.shortcut.isEmpty()) text += QStringLiteral(" ") + item.shortcut + QStringLiteral(" ");
+  if (!bar.formEnabled || !item.enabled || (look.hideAccelerator && !AcceleratorsShown)) text = StripAccelerators(text);
+  QFont font = look.font;
+  if (item.isDefault && item.enabled) font.setBold(true);
+  canvas.setFont(font);
+  const int h = QFontMetrics(font).height();
+  QRect r = Ltrb(x, (B(T) + T.y() - h) / 2, R(T) - 1, B(T) - 1);
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+  if (bar.formEnabled && item.enabled) {
+    TColor colour = selected ? c.FontHilightColor : c.FontNormalColor;
+    if (!bar.formActive) colour = bar.deactiveFontColor;
+    canvas.setPen(Q(colour, look));
+    canvas.drawText(r, flags, text);
+  } else {
+    DrawEmbossedText(canvas, text, r, flags);
+  }
+}
+
+void DrawMainMenuBarItem(QPainter& canvas, const QRect& R, const MenuItemLook& item, bool selected,
+                         const MenuLook& look, const BarLook& bar) {
+  const TRuvMenuColors& c = *look.colors;
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  // A reaches six pixels past the item, so the bar colour closes the gap to the next one.
+  const QRect A = R.adjusted(0, 0, 6, 0);
+  canvas.fillRect(A, Q(bar.barColor, look));
+  if (selected) {
+    canvas.setPen(Q(item.enabled ? c.FrameColor : clBtnShadow, look));
+    if (item.enabled)
+      canvas.setBrush(Q(bar.activeColor, look));
+    else
+      canvas.setBrush(Qt::NoBrush);
+    canvas.drawRoundedRect(QRect(R.x(), R.y(), R.width() - 1, R.height() - 1), 1, 1);
+  }
+  DrawItemImage(canvas, A, selected && item.enabled, item, look);
+  DrawBarCaption(canvas, A, item, selected, look, bar);
   canvas.restore();
 }
 

@@ -26,6 +26,7 @@ struct MenuItemLook {
 
 // What the menu gives every item.
 struct MenuLook {
+  bool mainMenu = false;  // a main menu's dropdown: its own text places
   const TRuvItemCustom* items = nullptr;
   const TRuvMenuColors* colors = nullptr;
   const TCustomRuvGrayStyle* grayStyle = nullptr;
@@ -50,6 +51,19 @@ void DrawCheckBox(QPainter& canvas, const QRect& A, const MenuItemLook& item, in
 void DrawTick(QPainter& canvas, const QRect& box, bool selected, bool enabled, const MenuLook& look);
 void DrawItemText(QPainter& canvas, const QRect& T, const MenuItemLook& item, bool selected, const MenuLook& look);
 void DrawItemImage(QPainter& canvas, const QRect& A, bool selected, const MenuItemLook& item, const MenuLook& look);
+// A main menu's bar item: the caption on the bar colour, a rounded highlight.
+struct BarLook {
+  TColor barColor = clMenuBar;  // the bar colour already chosen
+  TColor activeColor = 15717318;
+  TColor deactiveFontColor = clGray;
+  bool formActive = true;
+  bool formEnabled = true;
+};
+void DrawMainMenuBarItem(QPainter& canvas, const QRect& R, const MenuItemLook& item, bool selected,
+                         const MenuLook& look, const BarLook& bar);
+void DrawBarCaption(QPainter& canvas, const QRect& T, const MenuItemLook& item, bool selected, const MenuLook& look,
+                    const BarLook& bar);
+
 // The popup menu's title bar down its left side: the gradient, the caption running upward
 // and the picture.
 void DrawTitleBar(QPainter& canvas, int popupHeight, const TRuvMenuTitle& title);

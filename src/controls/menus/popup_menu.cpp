@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QMenuBar>
 #include <QStyleOptionMenuItem>
 
-namespace {
-
-// One style serves every pack menu; it lives as long as the application.
-RuvMenuStyle* SharedStyle() {
+RuvMenuStyle* RuvMenuStyle::Shared() {
+  // One style serves every pack menu; it lives as long as the application.
   static QPointer<RuvMenuStyle> style;
   if (!style) {
     style = new RuvMenuStyle;
@@ -17,15 +16,13 @@ RuvMenuStyle* SharedStyle() {
   return style;
 }
 
-}  // namespace
-
 RuvMenuStyle::RuvMenuStyle() : QProxyStyle() {}
 
-TRuvPopupMenu* RuvMenuStyle::Owner(const QWidget* widget, bool* topLevel) {
+MenuOwner* RuvMenuStyle::Owner(const QWidget* widget, bool* topLevel) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
-    if (auto* menu = const_cast<TRuvPopupMenu*>(dynamic_cast<const TRuvPopupMenu*>(w))) {
+    if (auto* owner = dynamic_cast<MenuOwner*>(const_cast<QWidget*>(w))) {
       if (topLevel) *topLevel = w == widget;
-      return menu;
+      return owner;
     }
     if (!qobject_cast<const QMenu*>(w)) return nullptr;
   }
@@ -49,37 +46,46 @@ MenuItemLook RuvMenuStyle::LookOf(const QStyleOptionMenuItem& option) {
 void RuvMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
   bool top = false;
-  TRuvPopupMenu* menu = element == CE_MenuItem ? Owner(widget, &top) : nullptr;
+  MenuOwner* owner =
+      element == CE_MenuItem || element == CE_MenuBarItem || element == CE_MenuBarEmptyArea ? Owner(widget, &top) : nullptr;
+  if (!owner) return QProxyStyle::drawControl(element, option, painter, widget);
+  MenuLook look = owner->Look();
+  if (element == CE_MenuBarEmptyArea) {
+    painter->fillRect(option->rect, ToQColor(owner->Bar().barColor, look.palette));
+    return;
+  }
   const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-  if (!menu || !mi) return QProxyStyle::drawControl(element, option, painter, widget);
-  const bool selected = mi->state & State_Selected;
-  const int w = top ? menu->MenuTitle().TitleBarWidth : 0;
+  if (!mi) return QProxyStyle::drawControl(element, option, painter, widget);
+  const bool barItem = element == CE_MenuBarItem;
+  const bool selected = mi->state & (barItem ? (State_Selected | State_Sunken) : State_Selected);
+  const int w = top && !barItem ? owner->TitleBarWidth() : 0;
   // A top-level item starts past the title bar.
   const QRect A = mi->rect.translated(w, 0);
-  if (menu->OnDrawMenuItem) {
-    auto* owner = qobject_cast<QMenu*>(const_cast<QWidget*>(widget));
-    QAction* action = owner ? owner->actionAt(mi->rect.center()) : nullptr;
-    bool canDraw = true;
-    menu->OnDrawMenuItem(menu, *painter, action, A, selected, canDraw);
-    if (!canDraw) return;
-  }
-  if (selected) {
-    auto* owner = qobject_cast<QMenu*>(const_cast<QWidget*>(widget));
-    if (owner) menu->SelectedMenuItem = owner->actionAt(mi->rect.center());
-  }
-  MenuLook look = menu->Look();
+  QAction* action = nullptr;
+  if (auto* menu = qobject_cast<const QMenu*>(widget)) action = menu->actionAt(mi->rect.center());
+  if (auto* bar = qobject_cast<const QMenuBar*>(widget)) action = bar->actionAt(mi->rect.center());
+  if (!owner->DrawItemHook(*painter, action, A, selected, barItem)) return;
+  if (selected && !barItem) owner->ItemSelected(action);
   look.font = mi->font;
   painter->save();
-  painter->setClipRect(mi->rect);
-  DrawMenuItem(*painter, A, LookOf(*mi), selected, w, look);
+  painter->setClipRect(barItem ? mi->rect.adjusted(0, 0, 6, 0) : mi->rect);
+  if (barItem)
+    DrawMainMenuBarItem(*painter, mi->rect, LookOf(*mi), selected, look, owner->Bar());
+  else
+    DrawMenuItem(*painter, A, LookOf(*mi), selected, w, look);
   painter->restore();
 }
 
 void RuvMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {
-  TRuvPopupMenu* menu = element == PE_PanelMenu || element == PE_FrameMenu ? Owner(widget) : nullptr;
-  if (!menu) return QProxyStyle::drawPrimitive(element, option, painter, widget);
-  if (element == PE_PanelMenu) painter->fillRect(option->rect, ToQColor(menu->BarColors().BackgroundColor, &widget->palette()));
+  MenuOwner* owner = element == PE_PanelMenu || element == PE_FrameMenu || element == PE_PanelMenuBar ? Owner(widget) : nullptr;
+  if (!owner) return QProxyStyle::drawPrimitive(element, option, painter, widget);
+  const MenuLook look = owner->Look();
+  if (element == PE_PanelMenuBar) {
+    painter->fillRect(option->rect, ToQColor(owner->Bar().barColor, look.palette));
+    return;
+  }
+  if (element == PE_PanelMenu) painter->fillRect(option->rect, ToQColor(look.colors->BackgroundColor, &widget->palette()));
   painter->setPen(ToQColor(clBtnShadow, &widget->palette()));
   painter->setBrush(Qt::NoBrush);
   painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
@@ -89,14 +95,14 @@ QSize RuvMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
                                      const QWidget* widget) const {
   const QSize proposed = QProxyStyle::sizeFromContents(type, option, size, widget);
   bool top = false;
-  TRuvPopupMenu* menu = type == CT_MenuItem ? Owner(widget, &top) : nullptr;
+  MenuOwner* owner = type == CT_MenuItem ? Owner(widget, &top) : nullptr;
   const auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-  if (!menu || !mi) return proposed;
+  if (!owner || !mi) return proposed;
   const bool separator = mi->menuItemType == QStyleOptionMenuItem::Separator;
-  const int x = menu->BarColors().XPBorderWidth;
-  const int width = top ? MeasureTopItemWidth(proposed.width(), menu->MenuTitle().TitleBarWidth, x)
+  const int x = owner->Look().colors->XPBorderWidth;
+  const int width = top ? MeasureTopItemWidth(proposed.width(), owner->TitleBarWidth(), x)
                         : MeasureSubItemWidth(proposed.width(), x);
-  return {width, MeasureItemHeight(separator, menu->ItemHeight())};
+  return {width, MeasureItemHeight(separator, owner->ItemHeight())};
 }
 
 int RuvMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
@@ -111,7 +117,7 @@ int RuvMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
   return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-TRuvPopupMenu::TRuvPopupMenu(QWidget* parent) : QMenu(parent), style_(SharedStyle()) {
+TRuvPopupMenu::TRuvPopupMenu(QWidget* parent) : QMenu(parent), style_(RuvMenuStyle::Shared()) {
   FItemCustomize.SetParentItem(nullptr);
   SetReadySetsOptionsMenu(roSilver);
   ApplyPreset(roSilver, FItemCustomize, FMenuColors);
@@ -144,6 +150,12 @@ void TRuvPopupMenu::Remeasure() {
   QCoreApplication::sendEvent(this, &changed);
   for (QMenu* sub : findChildren<QMenu*>()) QCoreApplication::sendEvent(sub, &changed);
   update();
+}
+
+bool TRuvPopupMenu::DrawItemHook(QPainter& canvas, QAction* action, const QRect& rect, bool selected, bool) {
+  bool canDraw = true;
+  if (OnDrawMenuItem) OnDrawMenuItem(this, canvas, action, rect, selected, canDraw);
+  return canDraw;
 }
 
 MenuLook TRuvPopupMenu::Look() const {

@@ -8,12 +8,12 @@
 #include <QProxyStyle>
 #include <functional>
 
+#include "controls/menus/menu_owner.h"
 #include "controls/menus/menu_painter.h"
 #include "controls/menus/menu_settings.h"
 
-class TRuvPopupMenu;
-
-// Draws the items of a TRuvPopupMenu and of every menu below it.
+// Draws the items of the pack's menus: a TRuvPopupMenu and every menu below it, a main
+// menu's bar and its dropdowns.
 class RuvMenuStyle : public QProxyStyle {
  public:
   RuvMenuStyle();
@@ -25,12 +25,14 @@ class RuvMenuStyle : public QProxyStyle {
                          const QWidget* widget) const override;
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
   // The pack's menu a menu widget belongs to, and whether it is that menu itself.
-  static TRuvPopupMenu* Owner(const QWidget* widget, bool* topLevel = nullptr);
+  static MenuOwner* Owner(const QWidget* widget, bool* topLevel = nullptr);
+  // The one style every pack menu shares.
+  static RuvMenuStyle* Shared();
   // An item as the painter wants it, from the toolkit's option.
   static MenuItemLook LookOf(const QStyleOptionMenuItem& option);
 };
 
-class TRuvPopupMenu : public QMenu {
+class TRuvPopupMenu : public QMenu, public MenuOwner {
  public:
   explicit TRuvPopupMenu(QWidget* parent = nullptr);
   ~TRuvPopupMenu() override;
@@ -43,7 +45,10 @@ class TRuvPopupMenu : public QMenu {
   void SetHideAccelerator(bool value) { FHideAccelerator = value; }
   TReadySetsOptions ReadySetsOptionsMenu() const { return FReadySetsOptionsMenu; }
   void SetReadySetsOptionsMenu(TReadySetsOptions value);
-  int ItemHeight() const { return FItemHeight; }
+  int ItemHeight() const override { return FItemHeight; }
+  int TitleBarWidth() const override { return FMenuTitle.TitleBarWidth; }
+  bool DrawItemHook(QPainter& canvas, QAction* action, const QRect& rect, bool selected, bool barItem) override;
+  void ItemSelected(QAction* action) override { SelectedMenuItem = action; }
   void SetItemHeight(int value);
   QWidget* ParentControl() const { return FParentControl; }
   void SetParentControl(QWidget* value) { FParentControl = value; }
@@ -52,7 +57,7 @@ class TRuvPopupMenu : public QMenu {
   void Popup(int x, int y);
   // Every menu below this one drawn by the pack as well.
   void SetCustomDrawn();
-  MenuLook Look() const;
+  MenuLook Look() const override;
 
   bool DropedMenu = false;
   QPointer<QAction> SelectedMenuItem;

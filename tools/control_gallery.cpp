@@ -12,6 +12,7 @@
 #include "controls/buttons/tool_buttons.h"
 #include "controls/menus/main_menu.h"
 #include "controls/menus/menu_bar_panel.h"
+#include "controls/menus/popup_menu.h"
 #include "controls/buttons/xp_bit_button.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "controls/panels/ruv_groupbox.h"
@@ -179,6 +180,30 @@ int main(int argc, char* argv[]) {
     panel->setFixedSize(120, 70);
     panels->addWidget(panel);
   }
+
+  // The four colour sets of the pack's menus, each on the same items.
+  auto* presets = new TRuvGroupBox(QStringLiteral(" Наборы цветов меню "), &window);
+  top->addWidget(presets);
+  auto* presetRow = new QHBoxLayout(presets);
+  for (TReadySetsOptions preset : {roSilver, roBlueLists, roGold, roClassic}) {
+    TRuvPopupMenu sample;
+    sample.SetReadySetsOptionsMenu(preset);
+    sample.MenuTitle().TitleBarWidth = preset == roGold ? 24 : 0;
+    sample.MenuTitle().VerticalText = QStringLiteral("Quorvane");
+    sample.setDefaultAction(sample.addAction(QStringLiteral("Показать")));
+    sample.addSeparator();
+    QAction* on = sample.addAction(QStringLiteral("Поверх окон"));
+    on->setCheckable(true);
+    on->setChecked(true);
+    sample.addAction(QStringLiteral("Выход"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    sample.addMenu(QStringLiteral("Сайт"))->addAction(QStringLiteral("Один"));
+    sample.adjustSize();
+    sample.setActiveAction(on);
+    auto* picture = new QLabel(presets);
+    picture->setPixmap(sample.grab());
+    presetRow->addWidget(picture);
+  }
+  presetRow->addStretch();
 
   // The tab strip: its three shapes on its four sides.
   auto* strips = new TRuvGroupBox(QStringLiteral(" Закладки "), &window);

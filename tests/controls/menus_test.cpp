@@ -83,6 +83,42 @@ TEST(MenuItems, MeasuredForTheTitleBarAndTheIconStrip) {
   menu.SetItemHeight(30);
   menu.adjustSize();
   EXPECT_EQ(menu.actionGeometry(actions[2]).height(), 30);
+
+  // A longer shortcut makes the menu wider, by the text's width.
+  const int before = menu.sizeHint().width();
+  actions[2]->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Alt+Q")));
+  QEvent changed(QEvent::StyleChange);
+  QApplication::sendEvent(&menu, &changed);
+  const QFontMetrics fm(menu.font());
+  EXPECT_GE(menu.sizeHint().width() - before,
+            fm.horizontalAdvance(QStringLiteral("Ctrl+Shift+Alt+Q")) - fm.horizontalAdvance(QStringLiteral("Ctrl+Q")) - 2);
+}
+
+TEST(MenuItems, ASubMenuShowsItsArrowAndAShortcutItsText) {
+  TRuvPopupMenu menu;
+  MenuItemLook plain;
+  plain.caption = QStringLiteral("Сайт");
+  MenuItemLook sub = plain;
+  sub.hasSubmenu = true;
+  auto differ = [&](const MenuItemLook& a, const MenuItemLook& b, int x0, int x1) {
+    QImage ia(160, 26, QImage::Format_RGB32), ib(160, 26, QImage::Format_RGB32);
+    ia.fill(Qt::white);
+    ib.fill(Qt::white);
+    {
+      QPainter pa(&ia), pb(&ib);
+      DrawMenuItem(pa, ia.rect(), a, false, 0, menu.Look());
+      DrawMenuItem(pb, ib.rect(), b, false, 0, menu.Look());
+    }
+    int count = 0;
+    for (int y = 0; y < 26; ++y)
+      for (int x = x0; x < x1; ++x) count += ia.pixel(x, y) != ib.pixel(x, y);
+    return count;
+  };
+  EXPECT_GT(differ(plain, sub, 140, 160), 4);  // the arrow at the right end
+  EXPECT_EQ(differ(plain, sub, 0, 130), 0);
+  MenuItemLook shortcut = plain;
+  shortcut.shortcut = QStringLiteral("Ctrl+Q");
+  EXPECT_GT(differ(plain, shortcut, 80, 160), 10);
 }
 
 TEST(MenuItems, CheckBoxAndTickByTheDrawCheckedChoice) {

@@ -1,0 +1,140 @@
+#include "news/news_page.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/xmlsave.h>
+
+#include "platform/ansi_text.h"
+
+namespace {
+
+struct Named {
+  const char* name;
+  QColor color;
+};
+
+const Named kColors[] = {
+    {"black", {0, 0, 0}},       {"maroon", {128, 0, 0}},   {"green", {0, 128, 0}},     {"olive", {128, 128, 0}},
+    {"navy", {0, 0, 128}},      {"purple", {128, 0, 128}}, {"teal", {0, 128, 128}},    {"gray", {128, 128, 128}},
+    {"silver", {192, 192, 192}}, {"red", {255, 0, 0}},     {"lime", {0, 255, 0}},      {"yellow", {255, 255, 0}},
+    {"blue", {0, 0, 255}},      {"fuchsia", {255, 0, 255}}, {"aqua", {0, 255, 255}},   {"white", {255, 255, 255}},
+};
+
+QString Attribute(xmlNodePtr node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (!value) return {};
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+// The children of a node written back as HTML, as the browser's innerHTML gives them.
+QString InnerMarkup(xmlDocPtr doc, xmlNodePtr node) {
+  xmlBufferPtr buffer = xmlBufferCreate();
+  for (xmlNodePtr child = node->children; child; child = child->next) htmlNodeDump(buffer, doc, child);
+  const QString markup =
+      QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+  xmlBufferFree(buffer);
+  return markup;
+}
+
+void CollectAnchors(xmlDocPtr doc, xmlNodePtr node, std::vector<NewsLine>& lines) {
+  for (xmlNodePtr n = node; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (xmlStrcasecmp(n->name, reinterpret_cast<const xmlChar*>("a")) == 0) {
+      // Trimmed of blanks and control characters at both ends.
+      QString inner = InnerMarkup(doc, n);
+      qsizetype begin = 0, end = inner.size();
+      while (begin < end && inner[begin].unicode() <= 32) ++begin;
+      while (end > begin && inner[end - 1].unicode() <= 32) --end;
+      inner = inner.mid(begin, end - begin);
+      if (!inner.isEmpty()) {
+        NewsLine line;
+        line.text = NewsLineText(inner);
+        line.url = Attribute(n, "href");
+        line.align = NewsAlign(Attribute(n, "align"));
+        line.color = NewsColor(Attribute(n, "color"));
+        line.fontSize = NewsFontSize(Attribute(n, "fontsize"));
+        line.bold = !Attribute(n, "bold").isEmpty();
+        line.italic = !Attribute(n, "italic").isEmpty();
+        lines.push_back(line);
+      }
+    }
+    CollectAnchors(doc, n->children, lines);
+  }
+}
+
+}  // namespace
+
+QString DecodeNewsPage(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    return utf16(bytes.mid(2));
+  }
+  // A charset declared near the top of the page.
+  static const QRegularExpression declared(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_\\-]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(2048)));
+  if (match.hasMatch()) {
+    QStringDecoder decoder(match.captured(1).toLatin1().constData());
+    if (decoder.isValid()) return decoder(bytes);
+  }
+  return ansi::Decode(bytes);
+}
+
+std::vector<NewsLine> ParseNewsPage(const QString& page) {
+  std::vector<NewsLine> lines;
+  const QByteArray utf8 = page.toUtf8();
+  htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
+                                  HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER);
+  if (!doc) return lines;
+  CollectAnchors(doc, xmlDocGetRootElement(doc), lines);
+  xmlFreeDoc(doc);
+  return lines;
+}
+
+QColor NewsColor(const QString& name) {
+  const QString lower = name.toLower();
+  for (const Named& c : kColors)
+    if (lower == QLatin1String(c.name)) return c.color;
+  return {85, 85, 85};
+}
+
+Qt::Alignment NewsAlign(const QString& align) {
+  const QString lower = align.toLower();
+  if (lower == QLatin1String("left")) return Qt::AlignLeft;
+  if (lower == QLatin1String("right")) return Qt::AlignRight;
+  return Qt::AlignHCenter;
+}
+
+int NewsFontSize(const QString& fontsize) {
+  if (fontsize.isEmpty()) return 8;
+  bool ok = false;
+  int value = 0;
+  if (fontsize.startsWith(u'$'))
+    value = fontsize.mid(1).toInt(&ok, 16);
+  else if (fontsize.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+    value = fontsize.mid(2).toInt(&ok, 16);
+  else
+    value = fontsize.toInt(&ok, 10);
+  return ok ? value : 8;
+}
+
+QString NewsLineText(const QString& innerMarkup) {
+  QString text = innerMarkup;
+  text.remove(u'\r');
+  text.remove(u'\n');
+  for (const char* tag : {"<br />", "<br/>", "<br >", "<br>"})
+    text.replace(QLatin1String(tag), QStringLiteral("\r\n"), Qt::CaseInsensitive);
+  // Each pair of spaces becomes one, in a single pass.
+  QString halved;
+  halved.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    halved += text[i];
+    if (text[i] == u' ' && i + 1 < text.size() && text[i + 1] == u' ') ++i;
+  }
+  return halved;
+}

@@ -80,7 +80,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }  // namespace
 
 TForm1::TForm1(const Services& services)
-    : TrayIcon1(services.tray), services_(services), downloader_(std::make_unique<FeedDownloader>()) {
+    : TrayIcon1(services.tray), services_(services), downloader_(std::make_unique<FeedDownloader>()),
+      newsDownloader_(std::make_unique<FeedDownloader>()) {
+  // The news page is small: a page past a megabyte or a stall of 20 seconds falls back.
+  newsDownloader_->limits.maxBytes = 1024 * 1024;
+  newsDownloader_->limits.stallTimeoutMs = 20000;
+  newsDownloader_->limits.deadlineMs = 60000;
   setObjectName(QStringLiteral("Form1"));
   BuildControls();
   BuildMenus();
@@ -238,69 +243,36 @@ void TForm1::BuildControls() {
   });
   viewLayout->addWidget(Panel3);
 
-  // Side-panel column: the switch strip and the news panel, placed by the resize handlers.
-  Panel1 = MakePanel(central, "Panel1", nullptr);
-  Panel1->setFixedWidth(kSidePanelWidth);
-  row->addWidget(Panel1);
-  Panel4 = MakePanel(Panel1, "Panel4", "right");
-  RuvXPSpeedButton1 = new TRuvXPSpeedButton(Panel4);
-  RuvXPSpeedButton1->setObjectName(QStringLiteral("RuvXPSpeedButton1"));
-  RuvXPSpeedButton1->setGeometry(0, 0, kSwitchStripWidth, 40);
-  // A flat strip of a button: square, no outer ring, a left-to-right face, its arrow gray
-  // until the pointer is over it.
-  RuvXPSpeedButton1->SetStyleButton(sbRectangle);
-  RuvXPSpeedButton1->SetExternalFrame(false);
-  RuvXPSpeedButton1->GrayStyle().SetGrayType(gtAverage);
-  RuvXPSpeedButton1->ColorExternalFrameLeftTop = clBtnShadow;
-  RuvXPSpeedButton1->ColorExternalFrameRightBottom = cl3DLight;
-  RuvXPSpeedButton1->ColorInsideFrameStart = clWhite;
-  RuvXPSpeedButton1->ColorInsideFrameEnd = clWhite;
-  RuvXPSpeedButton1->ColorDefaultButtonStart = 16771513;
-  RuvXPSpeedButton1->ColorDefaultButtonEnd = 16033024;
-  RuvXPSpeedButton1->ColorFocusedButtonStart = 12644862;
-  RuvXPSpeedButton1->ColorFocusedButtonEnd = 3652095;
-  RuvXPSpeedButton1->ColorFrameLeftTop = clBtnShadow;
-  RuvXPSpeedButton1->ColorFrameRightBottom = clBtnShadow;
-  RuvXPSpeedButton1->BtnCustomize().SetRadius(0);
-  RuvXPSpeedButton1->BtnCustomize().SetGradientMode(fdLeftToRight);
-  RuvXPSpeedButton1->BtnCustomize().SetColorEnd(13220020);
+  // Side-panel column: the switch strip and the news panel.
+  NewsPanelServices newsServices;
+  newsServices.programFolder = ProgramFolder();
+  newsServices.newsUrl = NewsPageUrl(QStringLiteral(QUORVANE_HOME_PAGE));
+  newsServices.fetch = [this](const QUrl& url, const QString& file) { return FetchNewsPage(url, file); };
+  newsServices.playShowSound = [this] { SoundFilePlay(stWQVShow); };
+  newsServices.windowShown = [this] { return IsShown(); };
+  newsServices.columnChanged = [this] { UpdateWidthLimit(); };
+  newsServices.saveWindowState = [this] { SaveWindowState(); };
+  newsServices.urls = services_.urls;
+  News = new NewsPanel(central, newsServices);
+  row->addWidget(News->Panel1);
+  Panel1 = News->Panel1;
+  Panel4 = News->Panel4;
+  RuvXPSpeedButton1 = News->RuvXPSpeedButton1;
+  RGBScrollBoxAdvertising = News->RGBScrollBoxAdvertising;
+  ImageLoader = News->ImageLoader;
+  ScrollBoxAdvertising = News->ScrollBoxAdvertising;
+  TimerAdvertisingShow = News->TimerAdvertisingShow;
   SetHint(RuvXPSpeedButton1, QStringLiteral("Отключить \"Тарвел\""));
-  RGBScrollBoxAdvertising = new TRuvGroupBox(QStringLiteral(" Тарвел "), Panel1);
-  RGBScrollBoxAdvertising->setObjectName(QStringLiteral("RGBScrollBoxAdvertising"));
-  QFont green(QStringLiteral("Tahoma"), 8);
-  RGBScrollBoxAdvertising->setFont(green);
-  // A square one-line frame in the button shadow, the caption in green.
-  RGBScrollBoxAdvertising->SetCtl3D(false);
-  RGBScrollBoxAdvertising->SetRadius(0);
-  RGBScrollBoxAdvertising->SetColorSimpleFrame(clBtnShadow);
-  QPalette captionGreen = RGBScrollBoxAdvertising->palette();
-  captionGreen.setColor(QPalette::WindowText, QColor(0, 128, 0));
-  RGBScrollBoxAdvertising->setPalette(captionGreen);
-  auto* news = new QVBoxLayout(RGBScrollBoxAdvertising);
-  news->setContentsMargins(2, 2, 2, 2);
-  ImageLoader = new QLabel(RGBScrollBoxAdvertising);
-  ImageLoader->setObjectName(QStringLiteral("ImageLoader"));
-  ImageLoader->hide();
-  news->addWidget(ImageLoader, 0, Qt::AlignCenter);
-  ScrollBoxAdvertising = new QScrollArea(RGBScrollBoxAdvertising);
-  ScrollBoxAdvertising->setObjectName(QStringLiteral("ScrollBoxAdvertising"));
-  news->addWidget(ScrollBoxAdvertising, 1);
-  OnResize(Panel1, [this] { Panel1Resize(); });
-  OnResize(Panel4, [this] { Panel4Resize(); });
 
   Timer1 = new AppTimer(this);
   Timer1->OnTimer = [this](AppTimer* t) { Timer1Timer(t); };
   Timer2 = new AppTimer(this, 500);
   Timer2->OnTimer = [this](AppTimer* t) { Timer2Timer(t); };
-  TimerAdvertisingShow = new AppTimer(this);
   TimerHideBallon = new AppTimer(this);
   TimerHideBallon->OnTimer = [this](AppTimer* t) { TimerHideBallonTimer(t); };
 
   UpdateWidthLimit();
 
-  connect(RuvXPSpeedButton1, &QAbstractButton::clicked, this, [this] { RuvXPSpeedButton1Click(RuvXPSpeedButton1); });
-  RuvXPSpeedButton1->OnMouseEnter = [this](TRuvCustomXPSpeedButton*) { RuvXPSpeedButton1MouseEnter(); };
-  RuvXPSpeedButton1->SetGlyph(ImageList_4x10.Image(1));
   RegisterComponents();
 
   // A user's move or resize is saved once the window has been still for a moment;
@@ -387,9 +359,6 @@ void TForm1::BuildMenus() {
 
 void TForm1::FormCreate() {
   setWindowTitle(QStringLiteral("  ") + QCoreApplication::applicationName());
-
-  ScrollBoxAdvertising->hide();
-  ScrollBoxAdvertising->setFrameShape(QFrame::NoFrame);
 
   // The data folders come into being with their placeholder files.
   for (const char* placeholder : {"xml/null.txt", "xslt/null.txt", "html/null.txt"}) {
@@ -499,10 +468,7 @@ void TForm1::ReleaseStartupLoads() {
   startupHold_.reset();
 }
 
-void TForm1::UpdateAdvertisingTimer() {
-  // The panel's own flag, not whether it is on screen: a hidden window hides it too.
-  TimerAdvertisingShow->SetEnabled(!RGBScrollBoxAdvertising->isHidden() && IsShown());
-}
+void TForm1::UpdateAdvertisingTimer() { News->UpdateTimer(); }
 
 void TForm1::N9Click(QObject*) {
   if (destroying_) return;
@@ -563,6 +529,7 @@ void TForm1::FormCloseQuery(bool& CanClose) {
 
 void TForm1::FormClose() {
   downloader_->Cancel();
+  newsDownloader_->Cancel();
   ClearData();
   ClearMenus();
   delete ChannelTitleLabel;
@@ -701,14 +668,16 @@ void TForm1::WindowMovedByUser() {
   if (!destroying_ && !AppStart && isVisible()) windowStill_->start();
 }
 
-void TForm1::Panel1Resize() {
-  Panel4->setGeometry(0, 0, kSwitchStripWidth, Panel1->height());
-  RGBScrollBoxAdvertising->setGeometry(kSwitchStripWidth, 0, Panel1->width() - kSwitchStripWidth, Panel1->height());
-}
+void TForm1::Panel1Resize() { News->LayOut(); }
 
 void TForm1::Panel4Resize() {
-  if (destroying_) return;
-  RuvXPSpeedButton1->move(0, (Panel1->height() - RuvXPSpeedButton1->height()) / 2);
+  if (!destroying_) News->LayOut();
+}
+
+bool TForm1::FetchNewsPage(const QUrl& url, const QString& file) {
+  if (destroying_) return false;
+  // Its own transfer with small limits, so a slow news server never holds up a feed.
+  return newsDownloader_->Download(url, file) == DownloadResult::Saved;
 }
 
 void TForm1::RefreshStateLabels() {

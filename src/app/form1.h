@@ -13,6 +13,7 @@
 #include "controls/tabs/tab_set.h"
 #include "controls/ruv_textresini.h"
 #include "controls/style/image_list.h"
+#include "news/news_panel.h"
 #include "controls/widget_components.h"
 #include "reading/feed_index.h"
 #include "session/feed_session.h"
@@ -80,11 +81,9 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QComboBox* CBFastTransition;
   QPushButton* Button1;
   QScrollArea* ScrollBox2;
-  QFrame* Panel1;
-  QFrame* Panel4;
+  QWidget* Panel1;
+  QWidget* Panel4;
   TRuvXPSpeedButton* RuvXPSpeedButton1;
-  // The switch's two arrows: picture 1 while the panel is shown, 0 while it is hidden.
-  TImageList ImageList_4x10 = TImageList::Load(QStringLiteral("imagelist_4x10.png"), 4, 10);
   TRuvGroupBox* RGBScrollBoxAdvertising = nullptr;
   QLabel* ImageLoader;
   QScrollArea* ScrollBoxAdvertising;
@@ -143,6 +142,9 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void AppOnHint(const QString& hint);
   void FormCanResize(int& NewWidth, int& NewHeight, bool& Resize);
   void Panel1Resize();
+  // The news page fetched for the side panel.
+  bool FetchNewsPage(const QUrl& url, const QString& file);
+  NewsPanel* News = nullptr;
   void Panel4Resize();
   void SaveWindowState();
   // The place, size and side panel of the window into the labels the state file keeps.
@@ -252,7 +254,6 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void UpdateAdvertisingTimer();
   void WindowMovedByUser();
   void RegisterComponents();
-  void UpdateSidePanelColumn();
   // Item bar widths from the font on screen; the window's least width follows.
   void FitItemBar();
   int LeastWidth() const;
@@ -288,6 +289,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QTimer* startupWait_ = nullptr;
   int startupWaits_ = 0;
   std::unique_ptr<FeedDownloader> downloader_;
+  std::unique_ptr<FeedDownloader> newsDownloader_;
   std::unique_ptr<WidgetComponent> components_;
   int alphaBlendValue_ = 255;
   Options options_;

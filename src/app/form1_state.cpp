@@ -51,7 +51,9 @@ void TForm1::RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool) {
   const QString shown = lwqvv->text().trimmed();
   const bool panel = !(shown == u"0" || shown.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
   RGBScrollBoxAdvertising->setVisible(panel);
-  UpdateSidePanelColumn();
+  // The column is the switch strip alone while the panel is off.
+  Panel1->setFixedWidth(panel ? NewsPanel::kColumnWidth : NewsPanel::kSwitchStripWidth);
+  UpdateWidthLimit();
 
   // Zero or negative values leave what the creation gave.
   const int top = MyStrToInt(lft->text()), left = MyStrToInt(lfl->text());
@@ -74,48 +76,12 @@ void TForm1::RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool) {
   RuvXPSpeedButton1Click(this);
 }
 
-void TForm1::UpdateSidePanelColumn() {
-  // The column is the switch strip alone while the panel is off.
-  Panel1->setFixedWidth(RGBScrollBoxAdvertising->isHidden() ? 10 : 170);
-  UpdateWidthLimit();
-}
-
 void TForm1::RuvXPSpeedButton1MouseEnter() {
-  if (destroying_) return;
-  const QString hint = RGBScrollBoxAdvertising->isHidden() ? QStringLiteral("Включить \"Тарвел\"")
-                                                           : QStringLiteral("Отключить \"Тарвел\"");
-  SetHint(RuvXPSpeedButton1, hint);
+  if (!destroying_) News->RuvXPSpeedButton1MouseEnter();
 }
 
 void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
-  if (destroying_) return;
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-  if (Sender == RuvXPSpeedButton1) {
-    const bool hide = !RGBScrollBoxAdvertising->isHidden();
-    const int panelWidth = RGBScrollBoxAdvertising->width();
-    RGBScrollBoxAdvertising->setVisible(!hide);
-    if (hide) {
-      ImageLoader->hide();
-      UpdateSidePanelColumn();
-      QCoreApplication::processEvents();
-      if (destroying_) return;
-      // The column shrinks and the tab area keeps its size; a window docked at the right
-      // edge of the screen stays there.
-      const int oldRight = x() + width();
-      resize(width() - panelWidth, height());
-      if (screen.width() - oldRight <= 20) move(screen.width() - width(), y());
-    } else {
-      UpdateSidePanelColumn();
-    }
-    update();
-    SaveWindowState();
-  }
-  RuvXPSpeedButton1MouseEnter();
-  if (x() + width() > screen.width()) move(screen.width() - width(), y());
-  UpdateAdvertisingTimer();
-  RuvXPSpeedButton1->SetGlyph(QImage());
-  RuvXPSpeedButton1->SetGlyph(ImageList_4x10.Image(RGBScrollBoxAdvertising->isHidden() ? 0 : 1));
-  if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(TimerAdvertisingShow, true);
+  if (!destroying_) News->RuvXPSpeedButton1Click(Sender);
 }
 
 void TForm1::OptionsChanged(const Options& options) {

@@ -1,0 +1,274 @@
+#include "news/news_panel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "reading/url_label.h"
+
+QUrl NewsPageUrl(const QString& homePage) {
+  const QByteArray own = qgetenv("QUORVANE_NEWS_URL");
+  if (!own.isEmpty()) return QUrl(QString::fromLocal8Bit(own));
+  QUrl url(homePage);
+  url.setPath(QStringLiteral("/_qv_advertising/advertising_show.php"));
+  url.setQuery(QString());
+  url.setFragment(QString());
+  return url;
+}
+
+NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
+    : QObject(parent),
+      ImageList_4x10(TImageList::Load(QStringLiteral("imagelist_4x10.png"), 4, 10)),
+      services_(std::move(services)) {
+  Panel1 = new QWidget(parent);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFixedWidth(kColumnWidth);
+  Panel4 = new QWidget(Panel1);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+
+  RuvXPSpeedButton1 = new TRuvXPSpeedButton(Panel4);
+  RuvXPSpeedButton1->setObjectName(QStringLiteral("RuvXPSpeedButton1"));
+  RuvXPSpeedButton1->resize(kSwitchStripWidth, 40);
+  RuvXPSpeedButton1->setToolTip(QStringLiteral("Отключить \"Тарвел\""));
+  // A flat strip of a button: square, no outer ring, a left-to-right face, its arrow gray
+  // until the pointer is over it.
+  RuvXPSpeedButton1->SetStyleButton(sbRectangle);
+  RuvXPSpeedButton1->SetExternalFrame(false);
+  RuvXPSpeedButton1->GrayStyle().SetGrayType(gtAverage);
+  RuvXPSpeedButton1->ColorFrameLeftTop = clBtnShadow;
+  RuvXPSpeedButton1->ColorFrameRightBottom = clBtnShadow;
+  RuvXPSpeedButton1->BtnCustomize().SetRadius(0);
+  RuvXPSpeedButton1->BtnCustomize().SetGradientMode(fdLeftToRight);
+  RuvXPSpeedButton1->BtnCustomize().SetColorEnd(13220020);
+  RuvXPSpeedButton1->SetGlyph(ImageList_4x10.Image(1));
+  QObject::connect(RuvXPSpeedButton1, &QAbstractButton::clicked, this,
+                   [this] { RuvXPSpeedButton1Click(RuvXPSpeedButton1); });
+  RuvXPSpeedButton1->OnMouseEnter = [this](TRuvCustomXPSpeedButton*) { RuvXPSpeedButton1MouseEnter(); };
+
+  RGBScrollBoxAdvertising = new TRuvGroupBox(QStringLiteral(" Тарвел "), Panel1);
+  RGBScrollBoxAdvertising->setObjectName(QStringLiteral("RGBScrollBoxAdvertising"));
+  RGBScrollBoxAdvertising->setFont(QFont(QStringLiteral("Tahoma"), 8));
+  // A square one-line frame in the button shadow, the caption in green.
+  RGBScrollBoxAdvertising->SetCtl3D(false);
+  RGBScrollBoxAdvertising->SetRadius(0);
+  RGBScrollBoxAdvertising->SetColorSimpleFrame(clBtnShadow);
+  QPalette captionGreen = RGBScrollBoxAdvertising->palette();
+  captionGreen.setColor(QPalette::WindowText, QColor(0, 128, 0));
+  RGBScrollBoxAdvertising->setPalette(captionGreen);
+  auto* column = new QVBoxLayout(RGBScrollBoxAdvertising);
+  column->setContentsMargins(2, 2, 2, 2);
+  ImageLoader = new QLabel(RGBScrollBoxAdvertising);
+  ImageLoader->setObjectName(QStringLiteral("ImageLoader"));
+  loaderMovie_ = new QMovie(QStringLiteral(":/news/loader.gif"), QByteArray(), this);
+  ImageLoader->setMovie(loaderMovie_);
+  ImageLoader->hide();
+  column->addWidget(ImageLoader, 0, Qt::AlignCenter);
+  ScrollBoxAdvertising = new QScrollArea(RGBScrollBoxAdvertising);
+  ScrollBoxAdvertising->setObjectName(QStringLiteral("ScrollBoxAdvertising"));
+  ScrollBoxAdvertising->setFrameShape(QFrame::NoFrame);
+  ScrollBoxAdvertising->setWidgetResizable(true);
+  ScrollBoxAdvertising->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrollBoxAdvertising->setFont(QFont(QStringLiteral("Tahoma"), 8));
+  ScrollBoxAdvertising->verticalScrollBar()->setSingleStep(4);
+  ScrollBoxAdvertising->setFocusPolicy(Qt::ClickFocus);
+  lines_ = new QWidget;
+  lines_->setObjectName(QStringLiteral("NewsLines"));
+  auto* stack = new QVBoxLayout(lines_);
+  stack->setContentsMargins(8, 6, 8, 6);
+  stack->setSpacing(0);
+  stack->addStretch();
+  ScrollBoxAdvertising->setWidget(lines_);
+  ScrollBoxAdvertising->hide();
+  ScrollBoxAdvertising->viewport()->installEventFilter(this);
+  column->addWidget(ScrollBoxAdvertising, 1);
+  Panel1->installEventFilter(this);
+
+  TimerAdvertisingShow = new AppTimer(this, 1000);
+  TimerAdvertisingShow->OnTimer = [this](AppTimer*) { TimerAdvertisingShowTimer(); };
+  pause_ = new AppTimer(this, kPauseMs);
+  pause_->OnTimer = [this](AppTimer* t) {
+    t->SetEnabled(false);
+    if (destroying_) return;
+    FetchNewsPage(services_.newsUrl);
+    EndCycle();
+  };
+}
+
+NewsPanel::~NewsPanel() {
+  destroying_ = true;
+  TimerAdvertisingShow->SetEnabled(false);
+  pause_->SetEnabled(false);
+}
+
+void NewsPanel::LayOut() {
+  Panel4->setGeometry(0, 0, kSwitchStripWidth, Panel1->height());
+  RuvXPSpeedButton1->move(0, (Panel1->height() - RuvXPSpeedButton1->height()) / 2);
+  RGBScrollBoxAdvertising->setGeometry(kSwitchStripWidth, 0, Panel1->width() - kSwitchStripWidth, Panel1->height());
+}
+
+bool NewsPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Panel1 && event->type() == QEvent::Resize) LayOut();
+  if (watched == ScrollBoxAdvertising->viewport()) {
+    if (event->type() == QEvent::Wheel) {
+      // One step per notch, down for a turn toward the user.
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      Wheel(wheel->angleDelta().y() < 0 ? 1 : -1);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) ScrollBoxAdvertising->setFocus(Qt::MouseFocusReason);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void NewsPanel::Wheel(int notches) {
+  QScrollBar* bar = ScrollBoxAdvertising->verticalScrollBar();
+  bar->setValue(bar->value() + notches * bar->singleStep());
+}
+
+void NewsPanel::RuvXPSpeedButton1MouseEnter() {
+  if (destroying_) return;
+  RuvXPSpeedButton1->setToolTip(Shown() ? QStringLiteral("Отключить \"Тарвел\"") : QStringLiteral("Включить \"Тарвел\""));
+}
+
+void NewsPanel::UpdateTimer() {
+  const bool windowShown = services_.windowShown ? services_.windowShown() : true;
+  TimerAdvertisingShow->SetEnabled(Shown() && windowShown);
+}
+
+void NewsPanel::RuvXPSpeedButton1Click(QObject* Sender) {
+  if (destroying_) return;
+  QWidget* window = Panel1->window();
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+  if (Sender == RuvXPSpeedButton1) {
+    const bool hide = Shown();
+    const int panelWidth = RGBScrollBoxAdvertising->width();
+    RGBScrollBoxAdvertising->setVisible(!hide);
+    Panel1->setFixedWidth(hide ? kSwitchStripWidth : kColumnWidth);
+    if (hide) {
+      ImageLoader->hide();
+      loaderMovie_->stop();
+      ClearNewsLabels();
+      if (services_.columnChanged) services_.columnChanged();
+      QCoreApplication::processEvents();
+      if (destroying_) return;
+      // The column shrinks and the tab area keeps its size; a window docked at the right
+      // edge of the screen stays there.
+      const int oldRight = window->x() + window->width();
+      window->resize(window->width() - panelWidth, window->height());
+      if (screen.width() - oldRight <= 20) window->move(screen.width() - window->width(), window->y());
+    } else if (services_.columnChanged) {
+      services_.columnChanged();
+    }
+    window->update();
+    if (services_.saveWindowState) services_.saveWindowState();
+  }
+  RuvXPSpeedButton1MouseEnter();
+  if (window->x() + window->width() > screen.width()) window->move(screen.width() - window->width(), window->y());
+  UpdateTimer();
+  RuvXPSpeedButton1->SetGlyph(QImage());
+  RuvXPSpeedButton1->SetGlyph(ImageList_4x10.Image(Shown() ? 1 : 0));
+  if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(*TimerAdvertisingShow, true);
+}
+
+void NewsPanel::TimerAdvertisingShowTimer() {
+  // One fetch at a time; a hidden panel waits for the next time it is shown.
+  if (destroying_ || !Shown() || fetching_ || pause_->Enabled()) return;
+  TimerAdvertisingShow->SetInterval(kCycleMs);
+  ScrollBoxAdvertising->hide();
+  if (ImageLoader->isHidden()) {
+    loaderMovie_->start();
+    ImageLoader->show();
+  }
+  // The loader shows for a moment before the fetch; the window stays free meanwhile.
+  pause_->SetEnabled(true);
+}
+
+void NewsPanel::EndCycle() {
+  pause_->SetEnabled(false);
+  ImageLoader->hide();
+  loaderMovie_->stop();
+  ScrollBoxAdvertising->show();
+  for (TURLLabel* line : Lines()) line->setWordWrap(true);
+}
+
+void NewsPanel::FetchNewsPage(const QUrl& url) {
+  if (fetching_) return;
+  fetching_ = true;
+  const QString target = QDir(services_.programFolder).filePath(QStringLiteral("html/worldqv.html"));
+  QString pageFile = target;
+  const bool fetched = services_.fetch && url.isValid() && services_.fetch(url, target);
+  fetching_ = false;
+  if (destroying_) return;
+  // Without a fresh copy the page shipped with the program is shown, never an older copy.
+  if (!fetched) pageFile = QDir(services_.programFolder).filePath(QStringLiteral("defaultqv.html"));
+  QString page;
+  QFile file(pageFile);
+  if (file.open(QIODevice::ReadOnly)) {
+    // Lines joined without a separator, as the page's own line breaks mean nothing.
+    const QString text = DecodeNewsPage(file.readAll());
+    for (const QString& line : text.split(u'\n')) page += QString(line).remove(u'\r');
+  }
+  if (!page.isEmpty()) {
+    RenderNewsPage(page);
+    if (Shown() && services_.playShowSound) services_.playShowSound();
+    return;
+  }
+  UpdateTimer();
+  if (Shown()) ClearNewsLabels();
+}
+
+void NewsPanel::RenderNewsPage(const QString& page) {
+  ClearNewsLabels();
+  for (const NewsLine& line : ParseNewsPage(page)) AddNewsLine(line);
+  // A spacer line at the end, in the fallback gray.
+  NewsLine spacer;
+  spacer.text = QStringLiteral("  ");
+  spacer.align = Qt::AlignLeft;
+  spacer.fontSize = Panel1->window()->font().pointSize();
+  AddNewsLine(spacer);
+}
+
+void NewsPanel::AddNewsLine(const NewsLine& line) {
+  auto* label = new TURLLabel(services_.urls, lines_);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(line.align | Qt::AlignTop);
+  QPalette colour = label->palette();
+  colour.setColor(QPalette::WindowText, line.color);
+  label->setPalette(colour);
+  label->SetURLFontColor(QColor(0, 0, 255));
+  QFont font = ScrollBoxAdvertising->font();
+  font.setItalic(line.italic);
+  font.setBold(line.bold);
+  if (line.fontSize > 0) font.setPointSize(line.fontSize);
+  label->setFont(font);
+  label->SetCaption(QString(line.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  label->SetURL(line.url);
+  label->setWordWrap(false);
+  label->OnClick = [this] { ScrollBoxAdvertising->setFocus(Qt::MouseFocusReason); };
+  // Stacked from the top in the order made, above the stretch that keeps them up.
+  auto* stack = static_cast<QVBoxLayout*>(lines_->layout());
+  stack->insertWidget(stack->count() - 1, label);
+}
+
+void NewsPanel::ClearNewsLabels() {
+  const std::vector<TURLLabel*> lines = Lines();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) delete *it;
+  lines_->update();
+}
+
+std::vector<TURLLabel*> NewsPanel::Lines() const {
+  std::vector<TURLLabel*> lines;
+  for (TURLLabel* label : lines_->findChildren<TURLLabel*>(Qt::FindDirectChildrenOnly)) lines.push_back(label);
+  return lines;
+}
+
+int NewsPanel::NewsContentHeight() const {
+  int height = 0;
+  for (TURLLabel* label : Lines()) height = std::max(height, label->y() + label->height());
+  return height;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The news side panel "Тарвел": the column with its switch strip and group box, the loader
+// picture, the lines of the news page, and the cycle that fetches the page every 15
+// minutes (falling back to the page shipped with the program), renders it and plays its
+// sound. It knows the main window only through the functions it is handed.
+
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QScrollArea>
+#include <QUrl>
+#include <functional>
+#include <vector>
+
+#include "controls/buttons/xp_speed_button.h"
+#include "controls/panels/ruv_groupbox.h"
+#include "controls/style/image_list.h"
+#include "news/news_page.h"
+#include "platform/app_timer.h"
+
+class TURLLabel;
+class UrlOpener;
+
+struct NewsPanelServices {
+  QString programFolder;
+  QUrl newsUrl;
+  // Downloads url into the file; false when no usable copy came. Events keep running.
+  std::function<bool(const QUrl& url, const QString& file)> fetch;
+  std::function<void()> playShowSound;
+  // Whether the main window is on screen (not hidden to the tray or minimized).
+  std::function<bool()> windowShown;
+  // The column changed its width: the window lays itself out again.
+  std::function<void()> columnChanged;
+  std::function<void()> saveWindowState;
+  UrlOpener* urls = nullptr;
+};
+
+// The news page's address: the home server of the home page with the panel's path, unless
+// QUORVANE_NEWS_URL in the environment gives another.
+QUrl NewsPageUrl(const QString& homePage);
+
+class NewsPanel : public QObject {
+ public:
+  static constexpr int kSwitchStripWidth = 10;
+  static constexpr int kColumnWidth = 170;
+  static constexpr int kCycleMs = 900000;  // 15 minutes
+  static constexpr int kPauseMs = 2005;    // the loader shows this long before the fetch
+
+  NewsPanel(QWidget* parent, NewsPanelServices services);
+  ~NewsPanel() override;
+
+  QWidget* Panel1;
+  QWidget* Panel4;
+  TRuvXPSpeedButton* RuvXPSpeedButton1;
+  TRuvGroupBox* RGBScrollBoxAdvertising;
+  QLabel* ImageLoader;
+  QScrollArea* ScrollBoxAdvertising;
+  AppTimer* TimerAdvertisingShow;
+  // The switch's two arrows: picture 1 while the panel is shown, 0 while it is hidden.
+  TImageList ImageList_4x10;
+
+  bool Shown() const { return !RGBScrollBoxAdvertising->isHidden(); }
+  // Toggles the panel when the sender is the switch; always brings hint, arrow, timer and
+  // the window's place up to date.
+  void RuvXPSpeedButton1Click(QObject* Sender);
+  void RuvXPSpeedButton1MouseEnter();
+  void TimerAdvertisingShowTimer();
+  // Download or fall back, read, render, sound.
+  void FetchNewsPage(const QUrl& url);
+  void RenderNewsPage(const QString& page);
+  void AddNewsLine(const NewsLine& line);
+  void ClearNewsLabels();
+  int NewsContentHeight() const;
+  std::vector<TURLLabel*> Lines() const;
+  // The timer runs exactly while the panel and the window are both on screen.
+  void UpdateTimer();
+  // The switch kept vertically centred in the column, the group box beside the strip.
+  void LayOut();
+  // Scrolling by one step of 4 pixels per wheel notch.
+  void Wheel(int notches);
+  bool Fetching() const { return fetching_; }
+  // Ends a cycle at once: loader off, lines on view.
+  void EndCycle();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  NewsPanelServices services_;
+  QWidget* lines_;
+  QMovie* loaderMovie_;
+  AppTimer* pause_;
+  bool fetching_ = false;
+  bool destroying_ = false;
+};

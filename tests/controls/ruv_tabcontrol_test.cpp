@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/tabs/tab_control.h"
+#include "controls/tabs/tab_scroller.h"
 
 namespace {
 struct TwoPages {
@@ -72,6 +73,8 @@ TEST(TabControl, AControlDroppedOnTheTabControlGoesOntoTheShownPage) {
   auto* dropped = new QPushButton("dropped", &t.control);
   QApplication::processEvents();
   EXPECT_EQ(dropped->parentWidget(), t.sites);
+  // The strip's own scroller stays with the strip, whatever happens to the pages.
+  EXPECT_EQ(t.control.Scroller()->parentWidget(), static_cast<QWidget*>(&t.control));
 
   t.control.MovePage(0, 1);
   EXPECT_EQ(t.control.TabsList().ToStringList(), (QStringList{"Настройки", "Сайты"}));

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controls/style/color.h"
+#include "controls/tabs/tab_scroller.h"
 
 TRuvTabPage::TRuvTabPage(TRuvCustomTabControl* tabControl, const QString& caption)
     : QWidget(tabControl->PageArea()), FRuvCustomTabControl(tabControl), caption_(caption) {
@@ -199,7 +200,9 @@ void TRuvCustomTabControl::childEvent(QChildEvent* event) {
   if (event->type() != QEvent::ChildPolished) return;
   auto* widget = qobject_cast<QWidget*>(event->child());
   TRuvTabPage* page = PageAt(TabIndex());
-  if (!widget || !page || widget == PageArea() || widget->isWindow()) return;
+  // The page area and the scroller are the tab set's own.
+  if (!widget || !page || widget == PageArea() || widget == static_cast<QWidget*>(Scroller()) || widget->isWindow())
+    return;
   widget->setParent(page);
   widget->show();
   update();

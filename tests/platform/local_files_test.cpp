@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -160,6 +161,7 @@ TEST(KilledWhileSaving, EveryFileIsWholeOldOrNew) {
   QRandomGenerator random(40);
   const QStringList files = {"qv.ini", "qvs.ini", "xml/0qv_arhive.xml"};
   int rounds = 0, caughtMidway = 0;
+  QSet<QString> saved;  // files seen whole once: from then on never missing or empty
   for (; rounds < 40; ++rounds) {
     QProcess loop;
     loop.start(QStringLiteral(QUORVANE_SAVE_LOOP), {dir.path()});
@@ -170,7 +172,9 @@ TEST(KilledWhileSaving, EveryFileIsWholeOldOrNew) {
     ASSERT_TRUE(loop.waitForFinished(20000));
     for (const QString& name : files) {
       const QByteArray now = ReadBytes(dir.filePath(name));
-      if (now == "<missing>") continue;  // killed before its first save
+      // Killed before its first save: not there yet, or the empty file a save makes first.
+      if (!saved.contains(name) && (now == "<missing>" || now.isEmpty())) continue;
+      saved.insert(name);
       const QByteArray a = ReadBytes(dir.filePath("expected/0/" + name));
       const QByteArray b = ReadBytes(dir.filePath("expected/1/" + name));
       EXPECT_TRUE(now == a || now == b) << name.toStdString() << " round " << rounds << ": " << now.size() << " bytes";

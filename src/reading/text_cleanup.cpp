@@ -1,5 +1,7 @@
 #include "reading/text_cleanup.h"
 
+#include <libxml/HTMLparser.h>
+
 #include "platform/text.h"
 
 namespace {
@@ -15,6 +17,43 @@ void Replace(QString& s, QLatin1String from, QLatin1String to, Qt::CaseSensitivi
 }
 
 const QLatin1String kCrLf("\r\n");
+
+// The character a reference names: "#8217", "#x2014" or an HTML entity name; 0 for none.
+char32_t Referenced(QStringView name) {
+  if (name.startsWith(u'#')) {
+    bool ok = false;
+    const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+    const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+    // Only characters a text can hold: no NUL, no surrogate halves, nothing past Unicode.
+    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return char32_t(code);
+  }
+  const QByteArray latin = name.toLatin1();
+  const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(latin.constData()));
+  return entity ? char32_t(entity->value) : 0;
+}
+
+// Every character reference and HTML entity left in the text, in one pass, but "&amp;",
+// which the clean-up turns into "&" last of all so what it makes is never read again.
+void DecodeReferences(QString& s) {
+  QString out;
+  out.reserve(s.size());
+  qsizetype i = 0;
+  while (i < s.size()) {
+    const qsizetype semicolon = s[i] == u'&' ? s.indexOf(u';', i + 1) : -1;
+    if (semicolon > i + 1 && semicolon - i <= 33) {
+      const QStringView name = QStringView(s).mid(i + 1, semicolon - i - 1);
+      const char32_t c = name.compare(u"amp", Qt::CaseInsensitive) == 0 ? 0 : Referenced(name);
+      if (c != 0) {
+        out += QString::fromUcs4(&c, 1);
+        i = semicolon + 1;
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  s = out;
+}
 
 }  // namespace
 
@@ -39,6 +78,7 @@ QString StripHTMLStr(const QString& s) {
   Replace(out, QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
   Replace(out, QLatin1String("&prime;"), QLatin1String("'"), Qt::CaseSensitive);
   Replace(out, QLatin1String("&Prime;"), QLatin1String("\""), Qt::CaseSensitive);
+  if (out.contains(u'&')) DecodeReferences(out);
   Replace(out, QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive);
   return out;
 }

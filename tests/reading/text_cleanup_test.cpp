@@ -49,3 +49,23 @@ TEST(StripHTMLStr, DropsTagsThenDecodesOnce) {
   EXPECT_EQ(StripHTMLStr("<a href=\"x\">link</a> &amp;amp;"), QStringLiteral("link &amp;"));
   EXPECT_EQ(StripHTMLStr("a>b"), QStringLiteral("ab"));
 }
+
+TEST(StripHTMLStr, TheRemainingReferencesAndEntitiesAreDecoded) {
+  struct Case {
+    const char* in;
+    QString out;
+  };
+  const Case cases[] = {
+      {"It&#8217;s &#x2014; done", QStringLiteral("It’s — done")},
+      {"&laquo;Новости&raquo; &mdash; дальше&hellip;", QStringLiteral("«Новости» — дальше…")},
+      {"&#128512; &#X41;", QStringLiteral("😀 A")},
+      // What the clean-up itself handles comes out as before.
+      {"&nbsp;&quot;&lt;b&gt;&quot;", QStringLiteral(" \"<b>\"")},
+      // "&amp;" is decoded last, once: what it makes is not read again.
+      {"&amp;mdash; &amp;#8217;", QStringLiteral("&mdash; &#8217;")},
+      // Not references: kept as written.
+      {"&#0; &#xD800; &#x110000; &nosuch; & alone; &#;", QStringLiteral("&#0; &#xD800; &#x110000; &nosuch; & alone; &#;")},
+      {"AT&T;", QStringLiteral("AT&T;")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StripHTMLStr(QString::fromUtf8(c.in)), c.out) << c.in;
+}

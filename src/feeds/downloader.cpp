@@ -1,5 +1,7 @@
 #include "feeds/downloader.h"
 
+#include "feeds/proxy.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +76,8 @@ bool IsFreshCopy(qint64 ageMs, qint64 windowMs) { return ageMs <= windowMs; }
 
 FeedDownloader::FeedDownloader() {
   network_.setCookieJar(nullptr);
+  // Through the proxy the environment names, as other desktop programs go.
+  network_.setProxyFactory(new EnvironmentProxyFactory);
   network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 

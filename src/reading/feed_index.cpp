@@ -78,18 +78,30 @@ class FeedIndexBuilder {
     }
     if (ok != 1) return ok == 0;
     hasRoot = true;
+    // An Atom feed is its own channel; an RSS 1.0 document keeps its items beside it.
+    const bool atom = LocalIs("feed");
+    const bool rdf = LocalIs("RDF");
+    if (atom) index_.hasChannel_ = true;
     if (xmlTextReaderIsEmptyElement(reader_)) return Finish();
     const int rootDepth = xmlTextReaderDepth(reader_);
     ok = Read();
     while (ok == 1 && xmlTextReaderDepth(reader_) > rootDepth) {
       const int type = xmlTextReaderNodeType(reader_);
       if (!IsBlank(type)) index_.rootHasChildren_ = true;
-      if (type == XML_READER_TYPE_ELEMENT && !index_.hasChannel_ && Named(reader_, nullptr, "channel")) {
-        index_.hasChannel_ = true;
-        ok = ReadChannel();
+      if (type != XML_READER_TYPE_ELEMENT) {
+        ok = Skip();
         continue;
       }
-      ok = Skip();
+      if (atom) {
+        ok = ReadAtomChild();
+      } else if (!index_.hasChannel_ && Named(reader_, nullptr, "channel")) {
+        index_.hasChannel_ = true;
+        ok = ReadChannel();
+      } else if (rdf && LocalIs("item")) {
+        ok = ReadItem();
+      } else {
+        ok = Skip();
+      }
     }
     if (ok < 0) return false;
     return Finish();
@@ -101,6 +113,98 @@ class FeedIndexBuilder {
            type == XML_READER_TYPE_END_ELEMENT;
   }
   int Read() { return xmlTextReaderRead(reader_); }
+  // The current element's local name, whatever its prefix.
+  bool LocalIs(const char* local) const {
+    const xmlChar* name = xmlTextReaderConstLocalName(reader_);
+    return name && std::strcmp(Str(name), local) == 0;
+  }
+  QByteArray AttributeOf(const char* name) const {
+    xmlChar* value = xmlTextReaderGetAttribute(reader_, reinterpret_cast<const xmlChar*>(name));
+    if (!value) return {};
+    const QByteArray text(Str(value));
+    xmlFree(value);
+    return text;
+  }
+  // A text that is not an element's content (an attribute) as a span.
+  FeedIndex::Span Store(const QByteArray& text) {
+    FeedIndex::Span span{std::uint32_t(index_.texts_.size()), std::uint32_t(text.size())};
+    index_.texts_.append(text);
+    return span;
+  }
+  // An Atom link the reader shows: the alternate one, or one without a relation.
+  bool AlternateLink() const {
+    const QByteArray rel = AttributeOf("rel");
+    return rel.isEmpty() || rel == "alternate";
+  }
+
+  // On a child element of an Atom feed.
+  int ReadAtomChild() {
+    if (LocalIs("entry")) return ReadAtomEntry();
+    if (LocalIs("title") && !atomTitle_) {
+      atomTitle_ = true;
+      return ReadText(index_.channelTitle_);
+    }
+    if (LocalIs("link") && !atomLink_ && AlternateLink()) {
+      atomLink_ = true;
+      index_.channelLink_ = Store(AttributeOf("href"));
+      return Skip();
+    }
+    if (LocalIs("updated") && !atomUpdated_) {
+      atomUpdated_ = true;
+      return ReadText(index_.channelBuilt_);
+    }
+    return Skip();
+  }
+
+  // An Atom entry as an item: its alternate link, its published (or updated) date, its
+  // summary (or content) and the term of its first category.
+  int ReadAtomEntry() {
+    auto& fields = index_.items_.emplace_back();
+    if (xmlTextReaderIsEmptyElement(reader_)) return Read();
+    std::array<bool, int(ItemField::Count)> seen{};
+    FeedIndex::Span content{}, updated{};
+    bool hasContent = false, hasUpdated = false;
+    const int depth = xmlTextReaderDepth(reader_);
+    int ok = Read();
+    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
+      if (xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
+        ok = Read();
+        continue;
+      }
+      auto take = [&](ItemField field) -> bool {
+        if (seen[int(field)]) return false;
+        seen[int(field)] = true;
+        return true;
+      };
+      if (LocalIs("title") && take(ItemField::Title)) {
+        ok = ReadText(fields[int(ItemField::Title)], true);
+      } else if (LocalIs("link") && !seen[int(ItemField::Link)] && AlternateLink()) {
+        seen[int(ItemField::Link)] = true;
+        fields[int(ItemField::Link)] = Store(AttributeOf("href"));
+        ok = Skip();
+      } else if (LocalIs("published") && take(ItemField::PubDate)) {
+        ok = ReadText(fields[int(ItemField::PubDate)], true);
+      } else if (LocalIs("updated") && !hasUpdated) {
+        hasUpdated = true;
+        ok = ReadText(updated, true);
+      } else if (LocalIs("summary") && take(ItemField::Description)) {
+        ok = ReadText(fields[int(ItemField::Description)], true);
+      } else if (LocalIs("content") && !hasContent) {
+        hasContent = true;
+        ok = ReadText(content, true);
+      } else if (LocalIs("category") && take(ItemField::Category)) {
+        fields[int(ItemField::Category)] = Store(AttributeOf("term"));
+        ok = Skip();
+      } else {
+        ok = Skip();
+      }
+    }
+    if (fields[int(ItemField::PubDate)].length == 0 && hasUpdated) fields[int(ItemField::PubDate)] = updated;
+    if (fields[int(ItemField::Description)].length == 0 && hasContent) fields[int(ItemField::Description)] = content;
+    return ok;
+  }
+
+  bool atomTitle_ = false, atomLink_ = false, atomUpdated_ = false;
   // Past the current node and all inside it.
   int Skip() {
     if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_ELEMENT) return xmlTextReaderNext(reader_);
@@ -146,6 +250,8 @@ class FeedIndexBuilder {
     auto& fields = index_.items_.emplace_back();
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
     std::array<bool, int(ItemField::Count)> seen{};
+    FeedIndex::Span guid{}, encoded{};
+    bool hasGuid = false, hasEncoded = false;
     const int depth = xmlTextReaderDepth(reader_);
     int ok = Read();
     while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
@@ -158,12 +264,24 @@ class FeedIndexBuilder {
              (seen[field] || !Named(reader_, kFieldNames[field].prefix, kFieldNames[field].local)))
         ++field;
       if (field == int(ItemField::Count)) {
-        ok = Skip();
+        // Stand-ins: a permalink guid for a missing link, the encoded content for an empty
+        // description.
+        if (!hasGuid && Named(reader_, nullptr, "guid") && AttributeOf("isPermaLink") != "false") {
+          hasGuid = true;
+          ok = ReadText(guid, true);
+        } else if (!hasEncoded && Named(reader_, "content", "encoded")) {
+          hasEncoded = true;
+          ok = ReadText(encoded, true);
+        } else {
+          ok = Skip();
+        }
         continue;
       }
       seen[field] = true;
       ok = ReadText(fields[field], /*itemText=*/true);
     }
+    if (fields[int(ItemField::Link)].length == 0 && hasGuid) fields[int(ItemField::Link)] = guid;
+    if (fields[int(ItemField::Description)].length == 0 && hasEncoded) fields[int(ItemField::Description)] = encoded;
     return ok;
   }
 

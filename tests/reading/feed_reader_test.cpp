@@ -242,12 +242,72 @@ TEST_F(Reader, EncodingsAndMixedContent) {
   EXPECT_EQ(Title(), QStringLiteral("t"));
 }
 
+TEST_F(Reader, AtomAndRss1FeedsShowLikeRss2) {
+  struct Case {
+    const char* what;
+    QByteArray document;
+  };
+  const Case cases[] = {
+      {"Atom",
+       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Лента</title>"
+       "<link rel=\"self\" href=\"http://news.example/atom\"/><link href=\"http://news.example/\"/>"
+       "<updated>2026-12-12T10:00:00Z</updated>"
+       "<entry><title>Первая</title><link rel=\"edit\" href=\"http://news.example/edit/1\"/>"
+       "<link rel=\"alternate\" href=\"http://news.example/1\"/><updated>2026-12-12T09:00:00Z</updated>"
+       "<content type=\"html\">&lt;b&gt;Текст&lt;/b&gt; 1</content><category term=\"Наука\"/></entry>"
+       "<entry><title>Вторая</title><link href=\"http://news.example/2\"/>"
+       "<published>2026-12-11T09:00:00Z</published><updated>2026-12-12T08:00:00Z</updated>"
+       "<summary>Кратко</summary><content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">Полно</div></content>"
+       "</entry></feed>"},
+      {"RSS 1.0",
+       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns=\"http://purl.org/rss/1.0/\""
+       " xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+       "<channel rdf:about=\"http://news.example/\"><title>Лента</title><link>http://news.example/</link></channel>"
+       "<item rdf:about=\"http://news.example/1\"><title>Первая</title><link>http://news.example/1</link>"
+       "<description>&lt;b&gt;Текст&lt;/b&gt; 1</description><dc:date>2026-12-12T09:00:00Z</dc:date>"
+       "<dc:subject>x</dc:subject><category>Наука</category></item>"
+       "<item rdf:about=\"http://news.example/2\"><title>Вторая</title><link>http://news.example/2</link>"
+       "<description>Кратко</description><dc:date>2026-12-11T09:00:00Z</dc:date></item></rdf:RDF>"},
+  };
+  for (const Case& c : cases) {
+    Show(c.document);
+    EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента")) << c.what;
+    EXPECT_EQ(form->ChannelTitleLabel->URL(), QStringLiteral("http://news.example/")) << c.what;
+    EXPECT_EQ(Title(), QStringLiteral("Первая")) << c.what;
+    EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://news.example/1")) << c.what;
+    EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Текст 1")) << c.what;
+    EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("2026-12-12T09:00:00Z")) << c.what;
+    Show(c.document, 1);
+    EXPECT_EQ(Title(), QStringLiteral("Вторая")) << c.what;
+    EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Кратко")) << c.what;
+    EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("2026-12-11T09:00:00Z")) << c.what;
+  }
+}
+
+TEST_F(Reader, StandInsForAMissingLinkAndAnEmptyDescription) {
+  Show("<rss version=\"2.0\" xmlns:content=\"http://purl.org/rss/1.0/modules/content/\"><channel><title>Л</title>"
+       "<item><title>С guid</title><guid>http://news.example/g1</guid><description></description>"
+       "<content:encoded>&lt;p&gt;Полный текст&lt;/p&gt;</content:encoded></item>"
+       "<item><title>Не ссылка</title><guid isPermaLink=\"false\">id-2</guid><description>Есть</description>"
+       "<content:encoded>Другое</content:encoded></item></channel></rss>");
+  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://news.example/g1"));
+  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Полный текст"));
+  Show("<rss version=\"2.0\" xmlns:content=\"http://purl.org/rss/1.0/modules/content/\"><channel><title>Л</title>"
+       "<item><title>С guid</title><guid>http://news.example/g1</guid><description></description>"
+       "<content:encoded>&lt;p&gt;Полный текст&lt;/p&gt;</content:encoded></item>"
+       "<item><title>Не ссылка</title><guid isPermaLink=\"false\">id-2</guid><description>Есть</description>"
+       "<content:encoded>Другое</content:encoded></item></channel></rss>",
+       1);
+  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QString());
+  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Есть"));
+}
+
 TEST_F(Reader, HeaderEdgeCases) {
   Show(Rss(Five(), "").toUtf8());
   EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: неизвестно"));
 
-  // Atom: no channel, so an empty header and no items.
-  Show("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Atom</title><entry><title>e</title></entry></feed>");
+  // A document that is no feed at all: an empty header and no items.
+  Show("<html><body><p>Not a feed</p></body></html>");
   EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
   EXPECT_EQ(form->ChannelTitleLabel->URL(), QString());
   EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: неизвестно"));

@@ -105,15 +105,28 @@ bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& ur
   return *it != url;
 }
 
-void FeedDownloader::RememberSource(const QString& fileName, const QUrl& url) {
+void FeedDownloader::RememberSource(const QString& fileName, const QUrl& url, const Validators& validators) {
   fetchedFrom_.insert(fileName, url);
   try {
     IniFile index(SourcesFile(fileName));
-    index.WriteString(kSourcesSection, QFileInfo(fileName).fileName(), url.toString(QUrl::FullyEncoded));
+    const QString key = QFileInfo(fileName).fileName();
+    index.WriteString(kSourcesSection, key, url.toString(QUrl::FullyEncoded));
+    // What the server said of this copy, for asking next time whether it changed.
+    index.WriteString(QStringLiteral("etag"), key, QString::fromLatin1(validators.etag));
+    index.WriteString(QStringLiteral("modified"), key, QString::fromLatin1(validators.lastModified));
     index.Save();
   } catch (const LocalFileError&) {
     // The copy itself is saved; without the index it only counts as fresh for a shorter while.
   }
+}
+
+FeedDownloader::Validators FeedDownloader::StoredValidators(const QString& fileName, const QUrl& url) const {
+  // Only for the copy on disk, and only when it came from this very address.
+  if (!QFileInfo::exists(fileName) || FetchedFromOtherUrl(fileName, url) || !fetchedFrom_.contains(fileName)) return {};
+  const IniFile index(SourcesFile(fileName));
+  const QString key = QFileInfo(fileName).fileName();
+  return {index.ReadString(QStringLiteral("etag"), key).toLatin1(),
+          index.ReadString(QStringLiteral("modified"), key).toLatin1()};
 }
 
 DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName, const BodyCheck& check) {
@@ -133,6 +146,10 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setTransferTimeout(limits.stallTimeoutMs);
+  // Asked whether the copy on disk is still current; a 304 answer keeps it.
+  const Validators stored = StoredValidators(fileName, url);
+  if (!stored.etag.isEmpty()) request.setRawHeader("If-None-Match", stored.etag);
+  if (!stored.lastModified.isEmpty()) request.setRawHeader("If-Modified-Since", stored.lastModified);
 
   SafeFileWriter file(fileName);
   bool saveFailed = false;
@@ -194,6 +211,12 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
   }
 
   lastStatus_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (lastStatus_ == 304 && !refused && !saveFailed && (!stored.etag.isEmpty() || !stored.lastModified.isEmpty())) {
+    // Not changed: the copy stays and counts as fresh from now.
+    QFile copy(fileName);
+    if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    return DownloadResult::Saved;
+  }
   if (saveFailed) return DownloadResult::SaveFailed;
   if (refused || reply->error() != QNetworkReply::NoError || !statusOk(reply)) return DownloadResult::ConnectFailed;
   if (!openFile()) return DownloadResult::SaveFailed;
@@ -204,6 +227,6 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
     }
   }
   if (!file.Commit()) return DownloadResult::SaveFailed;
-  RememberSource(fileName, url);
+  RememberSource(fileName, url, {reply->rawHeader("ETag"), reply->rawHeader("Last-Modified")});
   return DownloadResult::Saved;
 }

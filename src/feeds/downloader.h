@@ -88,7 +88,13 @@ class FeedDownloader {
   QNetworkAccessManager network_;
   QSet<QString> busy_;
   QSet<QNetworkReply*> running_;
-  void RememberSource(const QString& fileName, const QUrl& url);
+  // The answer's ETag and Last-Modified, kept in the index beside the feed files.
+  struct Validators {
+    QByteArray etag;
+    QByteArray lastModified;
+  };
+  void RememberSource(const QString& fileName, const QUrl& url, const Validators& validators);
+  Validators StoredValidators(const QString& fileName, const QUrl& url) const;
 
   mutable QHash<QString, QUrl> fetchedFrom_;
   QString rejectReason_;

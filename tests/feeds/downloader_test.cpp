@@ -493,3 +493,42 @@ TEST_F(Downloads, EscEndsARunningDownloadAndKeepsTheCopy) {
   EXPECT_TRUE(Sounds().isEmpty());
   EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"}));
 }
+
+TEST(ConditionalGet, AnUnchangedFeedKeepsItsCopyAndCountsAsFreshAgain) {
+  HttpTestServer server;
+  TestResponse first = TestResponse::Body("<rss>1</rss>");
+  first.headers = {{"ETag", "\"v1\""}, {"Last-Modified", "Sat, 12 Dec 2026 10:00:00 GMT"}};
+  server.Route(QStringLiteral("/feed"), first);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("feed.xml"));
+  const QUrl url(server.Url(QStringLiteral("/feed")));
+  FeedDownloader downloader;
+  ASSERT_EQ(downloader.Download(url, file), DownloadResult::Saved);
+  EXPECT_TRUE(server.Requests()[0].headers.value("if-none-match").isEmpty());
+
+  // An hour old now; the server says nothing changed.
+  {
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+  TestResponse unchanged = TestResponse::Body("", 304);
+  server.Route(QStringLiteral("/feed"), unchanged);
+  FeedDownloader later;  // a new run: the validators come from the index beside the file
+  EXPECT_EQ(later.Download(url, file), DownloadResult::Saved);
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].headers.value("if-none-match"), QByteArray("\"v1\""));
+  EXPECT_EQ(server.Requests()[1].headers.value("if-modified-since"), QByteArray("Sat, 12 Dec 2026 10:00:00 GMT"));
+  EXPECT_EQ(ReadBytes(file), QByteArray("<rss>1</rss>"));
+  EXPECT_LT(std::abs(QFileInfo(file).lastModified().secsTo(QDateTime::currentDateTime())), 60);
+
+  // Another address for the same file asks unconditionally.
+  server.Route(QStringLiteral("/other"), TestResponse::Body("<rss>2</rss>"));
+  EXPECT_EQ(later.Download(QUrl(server.Url(QStringLiteral("/other"))), file), DownloadResult::Saved);
+  EXPECT_TRUE(server.Requests()[2].headers.value("if-none-match").isEmpty());
+  EXPECT_EQ(ReadBytes(file), QByteArray("<rss>2</rss>"));
+  // A 304 to a request that asked nothing is no copy.
+  QTemporaryDir fresh;
+  server.Route(QStringLiteral("/odd"), unchanged);
+  EXPECT_EQ(later.Download(QUrl(server.Url(QStringLiteral("/odd"))), fresh.filePath("x.xml")), DownloadResult::ConnectFailed);
+}

@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include "app/opml_commands.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QFileInfo>
@@ -304,6 +307,9 @@ void TForm1::BuildMenus() {
   N1 = namedMenu(bar->addMenu(QStringLiteral("Файл")), "N1");
   N13 = named(N1->addAction(QStringLiteral("Скрыть")), "N13");
   named(N1->addSeparator(), "N14");
+  NImportOpml = named(N1->addAction(QStringLiteral("Импорт OPML…")), "NImportOpml");
+  NExportOpml = named(N1->addAction(QStringLiteral("Экспорт OPML…")), "NExportOpml");
+  named(N1->addSeparator(), "NOpmlSeparator");
   N4 = named(N1->addAction(QStringLiteral("Выход")), "N4");
   N17 = namedMenu(bar->addMenu(QStringLiteral("Источник")), "N17");
   N3 = namedMenu(bar->addMenu(QStringLiteral("Категория")), "N3");
@@ -345,6 +351,8 @@ void TForm1::BuildMenus() {
 
   connect(RuvPopupMenu1, &QMenu::aboutToShow, this, [this] { RuvPopupMenu1Popup(); });
   connect(N9, &QAction::triggered, this, [this] { N9Click(N9); });
+  connect(NImportOpml, &QAction::triggered, this, [this] { ImportOpmlClick(); });
+  connect(NExportOpml, &QAction::triggered, this, [this] { ExportOpmlClick(); });
   connect(N7, &QAction::triggered, this, [this] { N2Click(); });
   connect(N8, &QAction::triggered, this, [this] { N4Click(); });
 
@@ -672,6 +680,39 @@ void TForm1::Panel1Resize() { News->LayOut(); }
 
 void TForm1::Panel4Resize() {
   if (!destroying_) News->LayOut();
+}
+
+void TForm1::ImportOpmlClick() {
+  if (destroying_) return;
+  const QString file = ChooseFile ? ChooseFile(false) : QFileDialog::getOpenFileName(
+                                                            this, QStringLiteral("Импорт OPML"), QString(),
+                                                            QStringLiteral("OPML (*.opml *.xml);;Все файлы (*)"));
+  if (file.isEmpty()) return;
+  QString summary;
+  if (const std::optional<QString> problem = ImportOpml(DataPath(ProgramFolder(), kSiteListFile), file, summary)) {
+    ShowGeneralError(QStringLiteral("Импорт OPML: ") + *problem);
+    return;
+  }
+  // The new sites become tabs and menu entries at once.
+  if (FormSetting) {
+    FormSetting->LoadSiteList();
+    FormSetting->SetTabs();
+  }
+  StatusInfo(1, QStringLiteral("OPML"), summary);
+}
+
+void TForm1::ExportOpmlClick() {
+  if (destroying_) return;
+  const QString file = ChooseFile ? ChooseFile(true) : QFileDialog::getSaveFileName(
+                                                           this, QStringLiteral("Экспорт OPML"), QStringLiteral("quorvane.opml"),
+                                                           QStringLiteral("OPML (*.opml)"));
+  if (file.isEmpty()) return;
+  QString summary;
+  if (const std::optional<QString> problem = ExportOpml(DataPath(ProgramFolder(), kSiteListFile), file, summary)) {
+    ShowGeneralError(QStringLiteral("Экспорт OPML: ") + *problem);
+    return;
+  }
+  StatusInfo(1, QStringLiteral("OPML"), summary);
 }
 
 bool TForm1::FetchNewsPage(const QUrl& url, const QString& file) {

@@ -144,6 +144,13 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void Panel1Resize();
   // The news page fetched for the side panel.
   bool FetchNewsPage(const QUrl& url, const QString& file);
+  // "Импорт OPML…" and "Экспорт OPML…" of the "Файл" menu.
+  void ImportOpmlClick();
+  void ExportOpmlClick();
+  QAction* NImportOpml = nullptr;
+  QAction* NExportOpml = nullptr;
+  // Picks the OPML file (for saving when true); a file dialog unless a test hands in its own.
+  std::function<QString(bool save)> ChooseFile;
   NewsPanel* News = nullptr;
   void Panel4Resize();
   void SaveWindowState();

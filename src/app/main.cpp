@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/form1.h"
+#include "app/opml_commands.h"
 #include "app/print_feed.h"
 #include "app/program.h"
 #include "controls/style/style_settings.h"
@@ -11,6 +12,13 @@
 #include "platform/termination.h"
 
 int main(int argc, char* argv[]) {
+  if (argc == 3 && (std::strcmp(argv[1], "--import-opml") == 0 || std::strcmp(argv[1], "--export-opml") == 0)) {
+    // The site list beside the program, without a window.
+    QCoreApplication core(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    return RunOpmlCommand(QString::fromLatin1(argv[1]), QCoreApplication::applicationDirPath(),
+                          QString::fromLocal8Bit(argv[2]), out, err);
+  }
   if (argc == 3 && std::strcmp(argv[1], "--print-feed") == 0) {
     // No window: the reading core alone, as the view would read the file.
     QCoreApplication core(argc, argv);

@@ -11,9 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "app/form1.h"
+#include "app/opml_commands.h"
 #include "app/program.h"
 #include "controls/menus/popup_menu.h"
 #include "feeds/downloader.h"
@@ -339,4 +341,55 @@ TEST_F(SiteTabs, ClosingEndsARunningDownload) {
   EXPECT_TRUE(form->Destroying());
   EXPECT_EQ(form->ItemView, nullptr);
   form->Timer1Timer(form->Timer1);  // nothing touches the released view
+}
+
+TEST(OpmlCommands, ImportAddsToTheSiteListAndExportWritesIt) {
+  QTemporaryDir folder;
+  const QString opml = folder.filePath("in.opml");
+  WriteBytes(opml, R"(<opml version="2.0"><body><outline text="Новости"><outline text="Главное" xmlUrl="http://news.example/main.xml"/></outline></body></opml>)");
+  QString outText, errText;
+  QTextStream out(&outText), err(&errText);
+  EXPECT_EQ(RunOpmlCommand(QStringLiteral("--import-opml"), folder.path(), opml, out, err), 0);
+  EXPECT_EQ(outText.trimmed(), QStringLiteral("Добавлено сайтов: 1, лент: 1; уже были в списке: 0."));
+  const SiteList list = LoadSiteListFile(folder.filePath("qvs.ini"));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].title, QStringLiteral("Новости"));
+  // Again: nothing new.
+  outText.clear();
+  EXPECT_EQ(RunOpmlCommand(QStringLiteral("--import-opml"), folder.path(), opml, out, err), 0);
+  EXPECT_EQ(outText.trimmed(), QStringLiteral("Добавлено сайтов: 0, лент: 0; уже были в списке: 1."));
+  // Bad OPML: a message, and the list as it was.
+  const QByteArray before = ReadBytes(folder.filePath("qvs.ini"));
+  WriteBytes(opml, "<html/>");
+  EXPECT_EQ(RunOpmlCommand(QStringLiteral("--import-opml"), folder.path(), opml, out, err), 1);
+  EXPECT_EQ(errText.trimmed(), QStringLiteral("Импорт OPML: файл не является документом OPML"));
+  EXPECT_EQ(ReadBytes(folder.filePath("qvs.ini")), before);
+  // Export.
+  outText.clear();
+  EXPECT_EQ(RunOpmlCommand(QStringLiteral("--export-opml"), folder.path(), folder.filePath("out.opml"), out, err), 0);
+  EXPECT_EQ(outText.trimmed(), QStringLiteral("Выгружено сайтов: 1, лент: 1."));
+  EXPECT_TRUE(ReadBytes(folder.filePath("out.opml")).contains("xmlUrl=\"http://news.example/main.xml\""));
+}
+
+TEST_F(SiteTabs, TheFileMenuImportsAndExportsOpml) {
+  Start();
+  const QString opml = env.Path("in.opml");
+  WriteBytes(opml, QStringLiteral(R"(<opml version="2.0"><body><outline type="rss" text="Подкаст" xmlUrl="%1"/>
+    <outline type="rss" text="Повтор" xmlUrl="%2"/></body></opml>)")
+                       .arg(server.Url("/podcast.xml"), server.Url("/blog/rss"))
+                       .toUtf8());
+  form->ChooseFile = [&](bool save) { return save ? env.Path("out.opml") : opml; };
+  const int tabs = form->RuvTabSet1->TabsCount();
+  form->NImportOpml->trigger();
+  EXPECT_EQ(form->RuvTabSet1->TabsCount(), tabs + 1);  // the blog's feed was there already
+  EXPECT_EQ(form->RuvTabSet1->TabsList().Strings(tabs), QStringLiteral("Подкаст"));
+  EXPECT_EQ(form->StatusBar1->currentMessage(), QStringLiteral(" Добавлено сайтов: 1, лент: 1; уже были в списке: 1."));
+  form->NExportOpml->trigger();
+  EXPECT_TRUE(ReadBytes(env.Path("out.opml")).contains("Подкаст"));
+  // A file that is no OPML: the program's box says so.
+  WriteBytes(opml, "nothing");
+  env.boxes.errors.clear();
+  form->NImportOpml->trigger();
+  ASSERT_EQ(env.boxes.errors.size(), 1);
+  EXPECT_EQ(env.boxes.errors[0], QStringLiteral("Импорт OPML: файл не является документом XML"));
 }

@@ -115,7 +115,8 @@ TEST(MainWindow, HasItsControlsAndMenus) {
   QStringList bar;
   for (QAction* a : form.menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"Файл", "Источник", "Категория", "Настройки", "Справка"}));
-  EXPECT_EQ(Captions(form.N1->actions()), (QStringList{"Скрыть", "-", "Выход"}));
+  EXPECT_EQ(Captions(form.N1->actions()),
+            (QStringList{"Скрыть", "-", "Импорт OPML…", "Экспорт OPML…", "-", "Выход"}));
   EXPECT_EQ(Captions(form.N15->actions()), (QStringList{"Сайт программы", "-", "О программе"}));
   EXPECT_EQ(Captions(form.RuvPopupMenu1->actions()),
             (QStringList{"Показать", "-", "Настройки", "-", "Сайт", "Категория", "-", "Выход"}));

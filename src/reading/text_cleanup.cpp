@@ -24,8 +24,13 @@ char32_t Referenced(QStringView name) {
     bool ok = false;
     const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
     const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-    // Only characters a text can hold: no NUL, no surrogate halves, nothing past Unicode.
-    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    // Only characters an XML text can hold: no control characters, no surrogate halves, no
+    // U+FFFE or U+FFFF, nothing past Unicode. Anything else would make an archive that
+    // stores the text unreadable.
+    if (!ok || code < 0x20 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+      // A tab or line break written as a reference is white space, as in HTML; the line
+      // breaks of the text are its own.
+      return ok && (code == 0x9 || code == 0xA || code == 0xD) ? U' ' : 0;
     return char32_t(code);
   }
   const QByteArray latin = name.toLatin1();

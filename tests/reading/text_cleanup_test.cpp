@@ -65,6 +65,10 @@ TEST(StripHTMLStr, TheRemainingReferencesAndEntitiesAreDecoded) {
       {"&amp;mdash; &amp;#8217;", QStringLiteral("&mdash; &#8217;")},
       // Not references: kept as written.
       {"&#0; &#xD800; &#x110000; &nosuch; & alone; &#;", QStringLiteral("&#0; &#xD800; &#x110000; &nosuch; & alone; &#;")},
+      // Characters an XML text cannot hold stay references, so an archive keeps parsing.
+      {"&#22;&#x1F;&#xFFFE;", QStringLiteral("&#22;&#x1F;&#xFFFE;")},
+      // A tab or line break as a reference is a blank, as HTML reads it.
+      {"a&#10;b&#x9;c&#13;d", QStringLiteral("a b c d")},
       {"AT&T;", QStringLiteral("AT&T;")},
   };
   for (const Case& c : cases) EXPECT_EQ(StripHTMLStr(QString::fromUtf8(c.in)), c.out) << c.in;

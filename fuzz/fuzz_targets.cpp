@@ -1,0 +1,133 @@
+#include "fuzz_targets.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/archive_item_reader.h"
+#include "archive/archive.h"
+#include "archive/archive_templates.h"
+#include "feeds/opml.h"
+#include "news/news_page.h"
+#include "platform/ansi_text.h"
+#include "platform/ini_file.h"
+#include "platform/local_files.h"
+#include "reading/feed_index.h"
+#include "reading/item_texts.h"
+#include "reading/text_cleanup.h"
+
+namespace {
+
+void Check(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+QString Text(QByteArrayView input) { return QString::fromUtf8(input.data(), input.size()); }
+
+void FeedDocument(QByteArrayView input) {
+  try {
+    const FeedIndex feed = FeedIndex::FromBytes(QByteArray(input.data(), input.size()));
+    for (int i = 0; i < feed.ItemCount(); ++i) (void)ReadItemTexts(feed, i);
+  } catch (const FeedDocumentError&) {
+    // Refused with the program's message: what a bad file should get.
+  }
+}
+
+void Cleanup(QByteArrayView input) {
+  const QString cleaned = CheckXMLStr(Text(input));
+  // Cleaning what is clean changes nothing more than squeezing it again.
+  (void)CheckXMLStr(cleaned);
+  (void)StripHTMLStr(Text(input));
+}
+
+void Ini(QByteArrayView input) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("f.ini"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  out.write(input.data(), input.size());
+  out.close();
+  IniFile ini(file);
+  for (const QString& section : ini.Sections())
+    for (const QString& key : ini.Keys(section)) (void)ini.ReadString(section, key);
+  // What it wrote reads back the same.
+  ini.WriteString(QStringLiteral("fuzz"), QStringLiteral("key"), QStringLiteral("value"));
+  try {
+    ini.Save();
+  } catch (const LocalFileError&) {
+    return;
+  }
+  Check(IniFile(file).ReadString(QStringLiteral("fuzz"), QStringLiteral("key")) == QStringLiteral("value"),
+        "a written key reads back");
+}
+
+void Ansi(QByteArrayView input) {
+  const QString decoded = ansi::Decode(input);
+  // Every byte decodes to one character, and the characters the code page holds encode back.
+  Check(decoded.size() == input.size(), "one character per byte");
+  const QByteArray again = ansi::Encode(decoded);
+  Check(ansi::Decode(again) == decoded, "decode, encode, decode is stable");
+  (void)ansi::Encode(Text(input));
+}
+
+// A text as the feed parser can hand it over: without the characters XML cannot hold.
+QString AsParsed(const QByteArray& bytes) {
+  QString text;
+  for (char32_t c : QString::fromUtf8(bytes).toUcs4()) {
+    const bool control = c < 0x20 && c != 0x9 && c != 0xA && c != 0xD;
+    if (!control && c != 0xFFFE && c != 0xFFFF) text += QString::fromUcs4(&c, 1);
+  }
+  return text;
+}
+
+void Archive(QByteArrayView input) {
+  // Six fields separated by a zero byte, as the parser gives them and the view shows them.
+  const QList<QByteArray> parts = QByteArray(input.data(), input.size()).split('\0');
+  ArchivedItem shown;
+  QString* fields[] = {&shown.title, &shown.link, &shown.pubDate, &shown.category, &shown.description, &shown.comments};
+  for (int i = 0; i < 6 && i < parts.size(); ++i) *fields[i] = CheckXMLStr(AsParsed(parts[i]));
+  if (shown.title.isEmpty() && shown.link.isEmpty()) shown.title = QStringLiteral("t");
+  const QString channel = MakeArchiveChannelTemplate(QStringLiteral("Quorvane"), QStringLiteral("https://quorvane.org/"));
+  const ArchiveAddResult added = AddToArchive(QString(), channel, MakeArchiveItemTemplate(), QStringLiteral("Quorvane"),
+                                              shown, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+  Check(added.outcome == ArchiveAdd::Added, "an item goes into an empty archive");
+  // The file always parses, through the code page as it is stored, and the item comes back out.
+  const QString stored = ansi::Decode(ansi::Encode(added.text));
+  FeedIndex feed;
+  try {
+    feed = FeedIndex::FromBytes(ansi::Encode(stored));
+  } catch (const FeedDocumentError&) {
+    Check(false, "the archive parses");
+  }
+  Check(feed.ItemCount() == 1, "the archive holds the item");
+  const std::optional<QString> rest = RemoveFromArchive(stored, channel, shown, ReadArchivedItem);
+  Check(rest.has_value(), "the item comes back out");
+}
+
+void News(QByteArrayView input) {
+  const QString page = DecodeNewsPage(QByteArray(input.data(), input.size()));
+  for (const NewsLine& line : ParseNewsPage(page)) Check(!line.text.isEmpty(), "no empty lines");
+}
+
+void Opml(QByteArrayView input) {
+  std::vector<OpmlSite> sites;
+  if (ParseOpml(QByteArray(input.data(), input.size()), sites)) return;
+  SiteList list = {MakeArchiveSite()};
+  MergeOpml(list, sites);
+  std::vector<OpmlSite> again;
+  Check(!ParseOpml(WriteOpml(list), again), "the written OPML reads back");
+}
+
+}  // namespace
+
+const std::map<QString, FuzzTarget>& FuzzTargets() {
+  static const std::map<QString, FuzzTarget> targets = {
+      {QStringLiteral("feed"), FeedDocument}, {QStringLiteral("cleanup"), Cleanup}, {QStringLiteral("ini"), Ini},
+      {QStringLiteral("ansi"), Ansi},         {QStringLiteral("archive"), Archive}, {QStringLiteral("news"), News},
+      {QStringLiteral("opml"), Opml},
+  };
+  return targets;
+}

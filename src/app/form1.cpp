@@ -249,6 +249,7 @@ void TForm1::BuildControls() {
   // Side-panel column: the switch strip and the news panel.
   NewsPanelServices newsServices;
   newsServices.programFolder = ProgramFolder();
+  newsServices.resourceFolder = services_.resourceFolder;
   newsServices.newsUrl = NewsPageUrl(QStringLiteral(QUORVANE_HOME_PAGE));
   newsServices.fetch = [this](const QUrl& url, const QString& file) { return FetchNewsPage(url, file); };
   newsServices.playShowSound = [this] { SoundFilePlay(stWQVShow); };

@@ -61,7 +61,8 @@ bool TForm1::SoundFilePlay(int SoundType) {
   if (options_.soundsOff) return true;
   const auto sound = SoundFor(SoundType);
   if (!sound) return false;
-  const QString file = DataPath(ProgramFolder(), QStringLiteral("sounds/") + QLatin1String(sound->fileName));
+  const QString folder = services_.resourceFolder.isEmpty() ? ProgramFolder() : services_.resourceFolder;
+  const QString file = DataPath(folder, QStringLiteral("sounds/") + QLatin1String(sound->fileName));
   if (!QFileInfo(file).isFile() || !services_.sound) return false;
   try {
     return services_.sound->Play(file, sound->synchronous);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QProcessEnvironment>
 #include <QTextStream>
 #include <cstring>
 
@@ -7,6 +8,7 @@
 #include "app/print_feed.h"
 #include "app/program.h"
 #include "controls/style/style_settings.h"
+#include "platform/program_folders.h"
 #include "platform/qt_services.h"
 #include "platform/russian_ui.h"
 #include "platform/termination.h"
@@ -16,7 +18,9 @@ int main(int argc, char* argv[]) {
     // The site list beside the program, without a window.
     QCoreApplication core(argc, argv);
     QTextStream out(stdout), err(stderr);
-    return RunOpmlCommand(QString::fromLatin1(argv[1]), QCoreApplication::applicationDirPath(),
+    const ProgramFolders folders =
+        ChooseProgramFolders(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
+    return RunOpmlCommand(QString::fromLatin1(argv[1]), folders.data,
                           QString::fromLocal8Bit(argv[2]), out, err);
   }
   if (argc == 3 && std::strcmp(argv[1], "--print-feed") == 0) {
@@ -41,7 +45,9 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(MakeAppIcon());
   InstallRussianQtTexts();
 
-  QtServices services(QCoreApplication::applicationDirPath());
+  const ProgramFolders folders =
+      ChooseProgramFolders(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
+  QtServices services(folders.data, folders.resources);
   // The control pack's settings say what they refuse in a box, as the program's errors do.
   SetStyleMessageHandler([boxes = services.Get().boxes](const QString& text) {
     if (boxes) boxes->ShowError(text);

@@ -205,7 +205,10 @@ void NewsPanel::FetchNewsPage(const QUrl& url) {
   fetching_ = false;
   if (destroying_) return;
   // Without a fresh copy the page shipped with the program is shown, never an older copy.
-  if (!fetched) pageFile = QDir(services_.programFolder).filePath(QStringLiteral("defaultqv.html"));
+  if (!fetched) {
+    const QString folder = services_.resourceFolder.isEmpty() ? services_.programFolder : services_.resourceFolder;
+    pageFile = QDir(folder).filePath(QStringLiteral("defaultqv.html"));
+  }
   QString page;
   QFile file(pageFile);
   if (file.open(QIODevice::ReadOnly)) {

@@ -23,6 +23,7 @@ class UrlOpener;
 
 struct NewsPanelServices {
   QString programFolder;
+  QString resourceFolder;  // where the shipped page lies; the program folder when empty
   QUrl newsUrl;
   // Downloads url into the file; false when no usable copy came. Events keep running.
   std::function<bool(const QUrl& url, const QString& file)> fetch;

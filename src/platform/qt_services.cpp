@@ -144,8 +144,9 @@ bool QtMessageBoxes::Ask(const QString& title, const QString& text) {
 
 // ---- all of them ----
 
-QtServices::QtServices(const QString& programFolder)
+QtServices::QtServices(const QString& programFolder, const QString& resourceFolder)
     : programFolder_(programFolder),
+      resourceFolder_(resourceFolder.isEmpty() ? programFolder : resourceFolder),
       tray_(std::make_unique<QtTrayService>(MakeAppIcon())),
       sound_(std::make_unique<QtSoundPlayer>()) {}
 
@@ -154,6 +155,7 @@ QtServices::~QtServices() = default;
 Services QtServices::Get() {
   Services s;
   s.programFolder = programFolder_;
+  s.resourceFolder = resourceFolder_;
   s.tray = tray_.get();
   s.sound = sound_.get();
   s.urls = &urls_;

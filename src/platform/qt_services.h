@@ -54,12 +54,13 @@ class QtConnectionProbe : public ConnectionProbe {
 // Owns one of each, for the program folder given.
 class QtServices {
  public:
-  explicit QtServices(const QString& programFolder);
+  explicit QtServices(const QString& programFolder, const QString& resourceFolder = {});
   ~QtServices();
   Services Get();
 
  private:
   QString programFolder_;
+  QString resourceFolder_;
   std::unique_ptr<QtTrayService> tray_;
   std::unique_ptr<QtSoundPlayer> sound_;
   QtUrlOpener urls_;

@@ -68,6 +68,8 @@ class ConnectionProbe {
 // What the windows are given: the program folder and the desktop services.
 struct Services {
   QString programFolder;
+  // The sounds and the shipped news page; the program folder when empty.
+  QString resourceFolder;
   TrayService* tray = nullptr;
   SoundPlayer* sound = nullptr;
   UrlOpener* urls = nullptr;

@@ -94,8 +94,9 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   pause_->OnTimer = [this](AppTimer* t) {
     t->SetEnabled(false);
     if (destroying_) return;
+    const QPointer<NewsPanel> self(this);
     FetchNewsPage(services_.newsUrl);
-    EndCycle();
+    if (self && !destroying_) EndCycle();
   };
 }
 
@@ -201,9 +202,11 @@ void NewsPanel::FetchNewsPage(const QUrl& url) {
   fetching_ = true;
   const QString target = QDir(services_.programFolder).filePath(QStringLiteral("html/worldqv.html"));
   QString pageFile = target;
+  // The fetch runs events; the panel may be gone when it returns.
+  const QPointer<NewsPanel> self(this);
   const bool fetched = services_.fetch && url.isValid() && services_.fetch(url, target);
+  if (!self || destroying_) return;
   fetching_ = false;
-  if (destroying_) return;
   // Without a fresh copy the page shipped with the program is shown, never an older copy.
   if (!fetched) {
     const QString folder = services_.resourceFolder.isEmpty() ? services_.programFolder : services_.resourceFolder;

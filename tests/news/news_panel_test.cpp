@@ -223,3 +223,18 @@ TEST(NewsPanel, TheAddressFromTheHomePageOrTheEnvironment) {
   EXPECT_EQ(NewsPageUrl(QStringLiteral("https://quorvane.org/")), QUrl(QStringLiteral("http://127.0.0.1:8080/own.html")));
   qputenv("QUORVANE_NEWS_URL", saved);
 }
+
+TEST(NewsPanel, APanelGoneDuringItsFetchIsNotTouchedAfterwards) {
+  NewsPanel* panel = nullptr;
+  PanelWindow w([&](const QUrl&, const QString&) {
+    delete panel;  // the window closed while the page was coming
+    return false;
+  });
+  panel = w.panel;
+  const QPointer<NewsPanel> watch(panel);
+  w.window.show();
+  w.panel->TimerAdvertisingShowTimer();
+  w.clock.Advance(NewsPanel::kPauseMs);
+  EXPECT_TRUE(watch.isNull());
+  EXPECT_EQ(w.sounds, 0);
+}

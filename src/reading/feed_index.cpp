@@ -113,6 +113,16 @@ class FeedIndexBuilder {
            type == XML_READER_TYPE_END_ELEMENT;
   }
   int Read() { return xmlTextReaderRead(reader_); }
+  // On an element's start tag: `each` for every child element, which reads past the child
+  // and gives the reader's result; returns with the reader past the element's end.
+  template <typename Each>
+  int Children(Each each) {
+    const int depth = xmlTextReaderDepth(reader_);
+    int ok = Read();
+    while (ok == 1 && xmlTextReaderDepth(reader_) > depth)
+      ok = xmlTextReaderNodeType(reader_) == XML_READER_TYPE_ELEMENT ? each() : Read();
+    return ok;
+  }
   // The current element's local name, whatever its prefix.
   bool LocalIs(const char* local) const {
     const xmlChar* name = xmlTextReaderConstLocalName(reader_);
@@ -164,41 +174,34 @@ class FeedIndexBuilder {
     std::array<bool, int(ItemField::Count)> seen{};
     FeedIndex::Span content{}, updated{};
     bool hasContent = false, hasUpdated = false;
-    const int depth = xmlTextReaderDepth(reader_);
-    int ok = Read();
-    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
-      if (xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
-        ok = Read();
-        continue;
-      }
-      auto take = [&](ItemField field) -> bool {
-        if (seen[int(field)]) return false;
-        seen[int(field)] = true;
-        return true;
-      };
-      if (LocalIs("title") && take(ItemField::Title)) {
-        ok = ReadText(fields[int(ItemField::Title)], true);
-      } else if (LocalIs("link") && !seen[int(ItemField::Link)] && AlternateLink()) {
+    auto take = [&](ItemField field) -> bool {
+      if (seen[int(field)]) return false;
+      seen[int(field)] = true;
+      return true;
+    };
+    const int ok = Children([&] {
+      if (LocalIs("title") && take(ItemField::Title)) return ReadText(fields[int(ItemField::Title)], true);
+      if (LocalIs("link") && !seen[int(ItemField::Link)] && AlternateLink()) {
         seen[int(ItemField::Link)] = true;
         fields[int(ItemField::Link)] = Store(AttributeOf("href"));
-        ok = Skip();
-      } else if (LocalIs("published") && take(ItemField::PubDate)) {
-        ok = ReadText(fields[int(ItemField::PubDate)], true);
-      } else if (LocalIs("updated") && !hasUpdated) {
-        hasUpdated = true;
-        ok = ReadText(updated, true);
-      } else if (LocalIs("summary") && take(ItemField::Description)) {
-        ok = ReadText(fields[int(ItemField::Description)], true);
-      } else if (LocalIs("content") && !hasContent) {
-        hasContent = true;
-        ok = ReadText(content, true);
-      } else if (LocalIs("category") && take(ItemField::Category)) {
-        fields[int(ItemField::Category)] = Store(AttributeOf("term"));
-        ok = Skip();
-      } else {
-        ok = Skip();
+        return Skip();
       }
-    }
+      if (LocalIs("published") && take(ItemField::PubDate)) return ReadText(fields[int(ItemField::PubDate)], true);
+      if (LocalIs("updated") && !hasUpdated) {
+        hasUpdated = true;
+        return ReadText(updated, true);
+      }
+      if (LocalIs("summary") && take(ItemField::Description)) return ReadText(fields[int(ItemField::Description)], true);
+      if (LocalIs("content") && !hasContent) {
+        hasContent = true;
+        return ReadText(content, true);
+      }
+      if (LocalIs("category") && take(ItemField::Category)) {
+        fields[int(ItemField::Category)] = Store(AttributeOf("term"));
+        return Skip();
+      }
+      return Skip();
+    });
     if (fields[int(ItemField::PubDate)].length == 0 && hasUpdated) fields[int(ItemField::PubDate)] = updated;
     if (fields[int(ItemField::Description)].length == 0 && hasContent) fields[int(ItemField::Description)] = content;
     return ok;
@@ -220,30 +223,23 @@ class FeedIndexBuilder {
   // On the channel's start tag; returns with the reader past its end.
   int ReadChannel() {
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
-    const int depth = xmlTextReaderDepth(reader_);
     bool title = false, link = false, built = false;
-    int ok = Read();
-    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
-      if (xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
-        ok = Read();
-        continue;
-      }
-      if (Named(reader_, nullptr, "item")) {
-        ok = ReadItem();
-      } else if (!title && Named(reader_, nullptr, "title")) {
+    return Children([&] {
+      if (Named(reader_, nullptr, "item")) return ReadItem();
+      if (!title && Named(reader_, nullptr, "title")) {
         title = true;
-        ok = ReadText(index_.channelTitle_);
-      } else if (!link && Named(reader_, nullptr, "link")) {
-        link = true;
-        ok = ReadText(index_.channelLink_);
-      } else if (!built && Named(reader_, nullptr, "lastBuildDate")) {
-        built = true;
-        ok = ReadText(index_.channelBuilt_);
-      } else {
-        ok = Skip();
+        return ReadText(index_.channelTitle_);
       }
-    }
-    return ok;
+      if (!link && Named(reader_, nullptr, "link")) {
+        link = true;
+        return ReadText(index_.channelLink_);
+      }
+      if (!built && Named(reader_, nullptr, "lastBuildDate")) {
+        built = true;
+        return ReadText(index_.channelBuilt_);
+      }
+      return Skip();
+    });
   }
 
   int ReadItem() {
@@ -252,34 +248,27 @@ class FeedIndexBuilder {
     std::array<bool, int(ItemField::Count)> seen{};
     FeedIndex::Span guid{}, encoded{};
     bool hasGuid = false, hasEncoded = false;
-    const int depth = xmlTextReaderDepth(reader_);
-    int ok = Read();
-    while (ok == 1 && xmlTextReaderDepth(reader_) > depth) {
-      if (xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
-        ok = Read();
-        continue;
-      }
+    const int ok = Children([&] {
       int field = 0;
       while (field < int(ItemField::Count) &&
              (seen[field] || !Named(reader_, kFieldNames[field].prefix, kFieldNames[field].local)))
         ++field;
-      if (field == int(ItemField::Count)) {
-        // Stand-ins: a permalink guid for a missing link, the encoded content for an empty
-        // description.
-        if (!hasGuid && Named(reader_, nullptr, "guid") && AttributeOf("isPermaLink") != "false") {
-          hasGuid = true;
-          ok = ReadText(guid, true);
-        } else if (!hasEncoded && Named(reader_, "content", "encoded")) {
-          hasEncoded = true;
-          ok = ReadText(encoded, true);
-        } else {
-          ok = Skip();
-        }
-        continue;
+      if (field < int(ItemField::Count)) {
+        seen[field] = true;
+        return ReadText(fields[field], /*itemText=*/true);
       }
-      seen[field] = true;
-      ok = ReadText(fields[field], /*itemText=*/true);
-    }
+      // Stand-ins: a permalink guid for a missing link, the encoded content for an empty
+      // description.
+      if (!hasGuid && Named(reader_, nullptr, "guid") && AttributeOf("isPermaLink") != "false") {
+        hasGuid = true;
+        return ReadText(guid, true);
+      }
+      if (!hasEncoded && Named(reader_, "content", "encoded")) {
+        hasEncoded = true;
+        return ReadText(encoded, true);
+      }
+      return Skip();
+    });
     if (fields[int(ItemField::Link)].length == 0 && hasGuid) fields[int(ItemField::Link)] = guid;
     if (fields[int(ItemField::Description)].length == 0 && hasEncoded) fields[int(ItemField::Description)] = encoded;
     return ok;

@@ -52,8 +52,6 @@ constexpr int kFormWidth = 510;
 constexpr int kFormHeight = 300;
 constexpr int kWidthWithSidePanel = 670;
 constexpr int kLeastTabsWidth = 480;
-constexpr int kSidePanelWidth = 170;
-constexpr int kSwitchStripWidth = 10;
 
 QLabel* HiddenLabel(QWidget* parent, const char* name, const char* caption) {
   auto* label = new QLabel(QString::fromLatin1(caption), parent);
@@ -641,7 +639,7 @@ int TForm1::LeastWidth() const {
   // The site tabs keep their least width beside the side-panel column, and the item bar
   // fits whole.
   const bool panel = !RGBScrollBoxAdvertising->isHidden();
-  const int column = panel ? kSidePanelWidth : kSwitchStripWidth;
+  const int column = panel ? NewsPanel::kColumnWidth : NewsPanel::kSwitchStripWidth;
   const int tabs = std::max(kLeastTabsWidth, Panel3->minimumWidth());
   return std::max(panel ? kWidthWithSidePanel : kFormWidth, tabs + column);
 }

@@ -79,7 +79,6 @@ class NewsPanel : public QObject {
   void LayOut();
   // Scrolling by one step of 4 pixels per wheel notch.
   void Wheel(int notches);
-  bool Fetching() const { return fetching_; }
   // Ends a cycle at once: loader off, lines on view.
   void EndCycle();
 

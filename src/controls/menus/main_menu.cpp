@@ -19,7 +19,7 @@ RuvMainMenuBar::RuvMainMenuBar(TRuvMainMenu* menu, QWidget* parent) : QMenuBar(p
 
 MenuLook RuvMainMenuBar::Look() const { return menu_->Look(); }
 int RuvMainMenuBar::ItemHeight() const { return menu_->ItemHeight(); }
-BarLook RuvMainMenuBar::Bar() const { return menu_->Bar(true); }
+BarLook RuvMainMenuBar::Bar() const { return menu_->BarNow(); }
 
 bool RuvMainMenuBar::DrawItemHook(QPainter& canvas, QAction* action, const QRect& rect, bool selected, bool barItem) {
   bool canDraw = true;
@@ -104,7 +104,7 @@ MenuLook TRuvMainMenu::Look() const {
   return look;
 }
 
-BarLook TRuvMainMenu::Bar(bool) const {
+BarLook TRuvMainMenu::BarNow() const {
   BarLook bar;
   bar.barColor = FMenuColors.CaptionBackgroundColor == clNone ? clMenuBar : FMenuColors.CaptionBackgroundColor;
   bar.activeColor = FMenuColors.CaptionActiveColor;

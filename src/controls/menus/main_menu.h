@@ -51,7 +51,7 @@ class TRuvMainMenu : public QObject {
   void ForceXPStyle();
   void SetAcceleratorsShown(bool value);
   MenuLook Look() const;
-  BarLook Bar(bool) const;
+  BarLook BarNow() const;
 
   // Shared by every main menu: the owner window's states.
   static bool FormActive;

@@ -1,6 +1,8 @@
 #include "fuzz_targets.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 #include "app/archive_item_reader.h"
 #include "archive/archive.h"
 #include "archive/archive_templates.h"
+#include "controls/component_model.h"
+#include "controls/ruv_textresini.h"
 #include "feeds/opml.h"
 #include "news/news_page.h"
 #include "platform/ansi_text.h"
@@ -121,13 +125,107 @@ void Opml(QByteArrayView input) {
   Check(!ParseOpml(WriteOpml(list), again), "the written OPML reads back");
 }
 
+// A window of the persister's property kinds: strings, whole numbers, Booleans, numbers,
+// a kind read but never applied and one never read; one level of nesting.
+struct PersistWindow {
+  MemoryComponent form{{QStringLiteral("TForm1"), QStringLiteral("TForm")}, QStringLiteral("Form1")};
+  MemoryComponent label{{QStringLiteral("TLabel")}, QStringLiteral("Label1"), &form};
+  MemoryComponent panel{{QStringLiteral("TPanel")}, QStringLiteral("Panel1"), &form};
+  MemoryComponent edit{{QStringLiteral("TEdit")}, QString(), &panel};
+  PersistWindow() {
+    form.Add(QStringLiteral("Caption"), PropKind::String, QStringLiteral("F")).Add(QStringLiteral("Hint"), PropKind::String, QString());
+    label.Add(QStringLiteral("Caption"), PropKind::String, QStringLiteral("L"))
+        .Add(QStringLiteral("Tag"), PropKind::Integer, 1)
+        .Add(QStringLiteral("Visible"), PropKind::Boolean, true)
+        .Add(QStringLiteral("Ratio"), PropKind::Float, 0.5)
+        .Add(QStringLiteral("Font"), PropKind::Other, QStringLiteral("font"))
+        .Add(QStringLiteral("Owner"), PropKind::ObjectTyped, QString());
+    panel.Add(QStringLiteral("Hint"), PropKind::String, QStringLiteral("P"));
+    edit.Add(QStringLiteral("Text"), PropKind::String, QStringLiteral("E")).Add(QStringLiteral("Hint"), PropKind::String, QString());
+  }
+  std::vector<MemoryComponent*> All() { return {&form, &label, &panel, &edit}; }
+};
+
+const QStringList kPersistedProperties = {QStringLiteral("Caption"), QStringLiteral("Hint"), QStringLiteral("Text"),
+                                          QStringLiteral("Tag"),     QStringLiteral("Visible"), QStringLiteral("Ratio"),
+                                          QStringLiteral("Font"),    QStringLiteral("Owner")};
+
+bool RunPersister(PersistWindow& window, const QString& file, TActionText action, bool crypt) {
+  TRuvTextResIni persister;
+  persister.FormControl = &window.form;
+  persister.FileName = file;
+  persister.ActionText = action;
+  persister.UseForForms = true;
+  persister.Crypt = crypt;
+  persister.ListPropertyControl = kPersistedProperties;
+  return persister.Execute();
+}
+
+bool ValidText(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    else if (text[i].isSurrogate()) return false;
+  }
+  return true;
+}
+
+bool SameValue(const QVariant& a, const QVariant& b) {
+  if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return x == y || (x != x && y != y);
+  }
+  return a == b;
+}
+
+// The first byte chooses scrambling; the rest up to a zero byte is the INI file, and what
+// follows it the side file "1.txt" that a "file::1" value names.
+void Persist(QByteArrayView input) {
+  if (input.isEmpty()) return;
+  const bool crypt = input[0] & 1;
+  const QByteArray body(input.data() + 1, input.size() - 1);
+  const qsizetype zero = body.indexOf('\0');
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Form1.ini"));
+  auto put = [](const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly)) out.write(bytes);
+  };
+  put(file, zero < 0 ? body : body.left(zero));
+  if (zero >= 0) put(dir.filePath(QStringLiteral("1.txt")), body.mid(zero + 1));
+
+  PersistWindow read;
+  if (!RunPersister(read, file, atRead, crypt)) return;
+  // Whatever was read, written again, reads back the same into a fresh window.
+  for (MemoryComponent* c : read.All())
+    for (const QString& property : kPersistedProperties)
+      if (c->PropertyKind(property) == PropKind::String && !ValidText(c->GetProperty(property).toString())) return;
+  const QString again = dir.filePath(QStringLiteral("again/Form1.ini"));
+  if (!RunPersister(read, again, atWrite, crypt)) return;
+  PersistWindow back;
+  for (MemoryComponent* c : back.All())
+    for (const QString& property : kPersistedProperties)
+      if (c->PropertyKind(property) == PropKind::String) c->SetProperty(property, QStringLiteral("other"));
+  Check(RunPersister(back, again, atRead, crypt), "the written file reads");
+  const std::vector<MemoryComponent*> was = read.All(), now = back.All();
+  for (size_t i = 0; i < was.size(); ++i)
+    for (const QString& property : kPersistedProperties) {
+      const std::optional<PropKind> kind = was[i]->PropertyKind(property);
+      if (!kind || *kind == PropKind::Other || *kind == PropKind::ObjectTyped) continue;
+      if (!SameValue(was[i]->GetProperty(property), now[i]->GetProperty(property))) {
+        std::fprintf(stderr, "%s.%s: [%s] came back as [%s]\n", qPrintable(was[i]->Name()), qPrintable(property),
+                     qPrintable(was[i]->GetProperty(property).toString()), qPrintable(now[i]->GetProperty(property).toString()));
+        Check(false, "a written property reads back the same");
+      }
+    }
+}
+
 }  // namespace
 
 const std::map<QString, FuzzTarget>& FuzzTargets() {
   static const std::map<QString, FuzzTarget> targets = {
       {QStringLiteral("feed"), FeedDocument}, {QStringLiteral("cleanup"), Cleanup}, {QStringLiteral("ini"), Ini},
       {QStringLiteral("ansi"), Ansi},         {QStringLiteral("archive"), Archive}, {QStringLiteral("news"), News},
-      {QStringLiteral("opml"), Opml},
+      {QStringLiteral("opml"), Opml},         {QStringLiteral("persist"), Persist},
   };
   return targets;
 }

@@ -369,8 +369,12 @@ void TForm1::FormCreate() {
 
   // The data folders come into being with their placeholder files.
   for (const char* placeholder : {"xml/null.txt", "xslt/null.txt", "html/null.txt"}) {
+    const QString path = DataPath(ProgramFolder(), QLatin1String(placeholder));
+    // One already in place costs no write at every start.
+    const QFileInfo present(path);
+    if (present.isFile() && present.size() == 0) continue;
     try {
-      SaveLocalFile(DataPath(ProgramFolder(), QLatin1String(placeholder)), QString());
+      SaveLocalFile(path, QString());
     } catch (const LocalFileError& error) {
       ShowGeneralError(error.Message());
     }

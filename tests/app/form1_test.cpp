@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -280,6 +282,20 @@ TEST(MainWindow, ClosingReleasesTheViewAndEndsTheProgram) {
   EXPECT_EQ(form.ChannelDateLabel, nullptr);
   EXPECT_EQ(form.ItemView, nullptr);
   EXPECT_FALSE(env.tray.visible);
+}
+
+TEST(MainWindow, PlaceholdersAlreadyInPlaceAreNotWrittenAgain) {
+  FakeEnvironment env;
+  const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+  for (const char* placeholder : {"xml/null.txt", "xslt/null.txt", "html/null.txt"}) {
+    QDir().mkpath(QFileInfo(env.Path(placeholder)).path());
+    QFile file(env.Path(placeholder));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  auto program = StartProgram(env.services);
+  for (const char* placeholder : {"xml/null.txt", "xslt/null.txt", "html/null.txt"})
+    EXPECT_EQ(QFileInfo(env.Path(placeholder)).lastModified(), old) << placeholder;
 }
 
 TEST(MainWindow, APlaceholderThatCannotBeWrittenIsReportedAndStartUpGoesOn) {

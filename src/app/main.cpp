@@ -7,6 +7,7 @@
 #include "app/opml_commands.h"
 #include "app/print_feed.h"
 #include "app/program.h"
+#include "controls/style/application_style.h"
 #include "controls/style/style_settings.h"
 #include "platform/program_folders.h"
 #include "platform/qt_services.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
   });
 
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
+  QApplication::setStyle(new PackApplicationStyle);
   QApplication::setWindowIcon(MakeAppIcon());
   InstallRussianQtTexts();
 

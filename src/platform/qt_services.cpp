@@ -1,23 +1,17 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QDesktopServices>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QNetworkInformation>
 #include <QPainter>
-#include <QSoundEffect>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include "platform/balloon_window.h"
 #include "platform/russian_ui.h"
 #include "platform/url_policy.h"
-#include "platform/wav_info.h"
 
 // ---- tray ----
 
@@ -31,7 +25,7 @@ QtTrayService::QtTrayService(const QIcon& icon) {
       if (reason == QSystemTrayIcon::Context && OnContextMenu) OnContextMenu();
     });
   }
-  if (!tray_ || !QSystemTrayIcon::supportsMessages()) balloon_ = std::make_unique<BalloonWindow>();
+  ownBalloons_ = !tray_ || !QSystemTrayIcon::supportsMessages();
 }
 
 QtTrayService::~QtTrayService() = default;
@@ -41,7 +35,10 @@ void QtTrayService::SetVisible(bool visible) {
 }
 
 void QtTrayService::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) {
-  if (balloon_) {
+  if (ownBalloons_) {
+    // Made on the first balloon, so a start-up without one does not build it.
+    if (!balloon_ && text.isEmpty()) return;
+    if (!balloon_) balloon_ = std::make_unique<BalloonWindow>();
     balloon_->ShowBalloon(title, text, icon);
     return;
   }
@@ -60,54 +57,30 @@ void QtTrayService::ShowBalloon(const QString& title, const QString& text, Ballo
 
 // ---- sound ----
 
+QtSoundPlayer::QtSoundPlayer(QStringList moduleFolders) : folders_(std::move(moduleFolders)) {}
+
+QtSoundPlayer::~QtSoundPlayer() = default;
+
+SoundPlayer* QtSoundPlayer::Device() {
+  if (tried_) return device_.get();
+  tried_ = true;
+  using Create = SoundPlayer* (*)();
+  for (const QString& folder : folders_) {
+    QLibrary module(folder + QStringLiteral("/quorvane_sound"));
+    // Kept loaded for the rest of the run: the player lives in it.
+    if (auto create = reinterpret_cast<Create>(module.resolve("quorvane_create_sound_player"))) {
+      device_.reset(create());
+      break;
+    }
+  }
+  if (!device_) qWarning("Quorvane: the sound module was not found; the program stays silent.");
+  return device_.get();
+}
+
 bool QtSoundPlayer::Play(const QString& fileName, bool synchronous) {
   if (!QFileInfo(fileName).isFile()) return false;
-  // With no output device the effect still reports itself ready; ask for a device first.
-  if (QMediaDevices::audioOutputs().isEmpty()) return false;
-
-  auto* effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
-  effect->setSource(QUrl::fromLocalFile(fileName));
-  if (effect->status() == QSoundEffect::Error) {
-    delete effect;
-    return false;
-  }
-
-  if (!synchronous) {
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-      if (!effect->isPlaying()) effect->deleteLater();
-    });
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-      if (effect->status() == QSoundEffect::Error) effect->deleteLater();
-    });
-    effect->play();
-    return true;
-  }
-
-  // The wait is bounded by the sound's length plus loading time, so a device that
-  // never reports the end cannot hang the program. User input waits meanwhile.
-  int limitMs = 3000;
-  QFile file(fileName);
-  if (file.open(QIODevice::ReadOnly)) {
-    if (auto ms = WavDurationMs(file.read(1 << 20))) limitMs = std::min(*ms, 30000) + 1500;
-  }
-  QEventLoop loop;
-  bool started = false;
-  QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
-    if (effect->isPlaying())
-      started = true;
-    else if (started)
-      loop.quit();
-  });
-  QObject::connect(effect, &QSoundEffect::statusChanged, &loop, [&] {
-    if (effect->status() == QSoundEffect::Error) loop.quit();
-  });
-  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
-  effect->play();
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  const bool ok = effect->status() != QSoundEffect::Error;
-  effect->stop();
-  delete effect;
-  return ok;
+  SoundPlayer* device = Device();
+  return device && device->Play(fileName, synchronous);
 }
 
 // ---- URLs and boxes ----
@@ -148,7 +121,10 @@ QtServices::QtServices(const QString& programFolder, const QString& resourceFold
     : programFolder_(programFolder),
       resourceFolder_(resourceFolder.isEmpty() ? programFolder : resourceFolder),
       tray_(std::make_unique<QtTrayService>(MakeAppIcon())),
-      sound_(std::make_unique<QtSoundPlayer>()) {}
+      // Beside the executable in a program folder; in the library folder once installed.
+      sound_(std::make_unique<QtSoundPlayer>(QStringList{
+          QCoreApplication::applicationDirPath(),
+          QCoreApplication::applicationDirPath() + QStringLiteral("/" QUORVANE_INSTALLED_MODULES)})) {}
 
 QtServices::~QtServices() = default;
 
@@ -165,7 +141,9 @@ Services QtServices::Get() {
   return s;
 }
 
-QIcon MakeAppIcon() {
+namespace {
+
+QIcon DrawAppIcon() {
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64}) {
     QPixmap pixmap(size, size);
@@ -187,5 +165,13 @@ QIcon MakeAppIcon() {
     p.end();
     icon.addPixmap(pixmap);
   }
+  return icon;
+}
+
+}  // namespace
+
+QIcon MakeAppIcon() {
+  // Drawn once: the window, the tray and the application share it.
+  static const QIcon icon = DrawAppIcon();
   return icon;
 }

@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QStringList>
 #include <memory>
 
 #include "platform/services.h"
@@ -22,12 +23,27 @@ class QtTrayService : public TrayService {
 
  private:
   std::unique_ptr<QSystemTrayIcon> tray_;
+  bool ownBalloons_ = false;
   std::unique_ptr<BalloonWindow> balloon_;
 };
 
-class QtSoundPlayer : public QObject, public SoundPlayer {
+// Sounds through Qt Multimedia, which lives in the module "quorvane_sound" loaded at the
+// first sound, so the multimedia libraries and the sound server cost the start-up nothing.
+// Without the module the program stays silent: no sound is accepted.
+class QtSoundPlayer : public SoundPlayer {
  public:
+  // The folders to look for the module in, in order.
+  explicit QtSoundPlayer(QStringList moduleFolders);
+  ~QtSoundPlayer() override;
   bool Play(const QString& fileName, bool synchronous) override;
+  // Whether the module has been loaded; it is looked for at the first sound only.
+  bool Loaded() const { return device_ != nullptr; }
+
+ private:
+  SoundPlayer* Device();
+  QStringList folders_;
+  bool tried_ = false;
+  std::unique_ptr<SoundPlayer> device_;
 };
 
 class QtUrlOpener : public UrlOpener {

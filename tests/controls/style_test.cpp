@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QStyleFactory>
+#include <QToolButton>
+
 #include <QPainter>
 #include <QWidget>
 #include <functional>
 
+#include "controls/style/application_style.h"
 #include "controls/style/drawing.h"
+#include "controls/style/pack_pictures.h"
 #include "controls/style/style_settings.h"
 
 namespace {
@@ -269,4 +277,42 @@ TEST(StyleFills, AFillIsDrawnOnceForTheSameParameters) {
   three.SetMiddleTop(0.5);
   CachedThreeColorsGradient(QSize(10, 30), three);
   EXPECT_EQ(CachedFillsDrawn(), drawn + 2);
+}
+
+TEST(StylePictures, EveryPictureInTheLibraryHasThePixelsOfItsFileInAssets) {
+  const QDir assets(QStringLiteral(QUORVANE_ASSETS));
+  QStringList names = assets.entryList({QStringLiteral("*.png")}, QDir::Files);
+  for (const QString& glyph : QDir(assets.filePath(QStringLiteral("kinds"))).entryList({QStringLiteral("*.png")}, QDir::Files))
+    names << QStringLiteral("kinds/") + glyph;
+  ASSERT_EQ(names.size(), 13);
+  for (const QString& name : names) {
+    const QImage file = QImage(assets.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    const QImage held = PackPicture(name);
+    ASSERT_FALSE(held.isNull()) << qPrintable(name);
+    EXPECT_EQ(held, file) << qPrintable(name);
+  }
+  EXPECT_TRUE(PackPicture(u"missing.png").isNull());
+}
+
+TEST(StyleApplication, TheMenuBarsOverflowButtonShowsThePacksChevronAndOtherPicturesStayTheDesktops) {
+  // The overflow button takes its picture when the bar is made, from the application's style.
+  const QString before = QApplication::style()->name();
+  auto* style = new PackApplicationStyle;  // the application owns it from here
+  QApplication::setStyle(style);
+  QImage shown;
+  {
+    QMenuBar made;
+    auto* overflow = made.findChild<QToolButton*>();
+    ASSERT_NE(overflow, nullptr);
+    shown = overflow->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  }
+  EXPECT_FALSE(style->standardIcon(QStyle::SP_MessageBoxWarning).isNull());
+  QApplication::setStyle(QStyleFactory::create(before));
+  const QImage chevron = PackChevronIcon(false).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(shown, chevron);
+  // Ink in both arrows, nothing in the corners; the vertical one turned a quarter.
+  EXPECT_GT(qAlpha(chevron.pixel(4, 8)), 0);
+  EXPECT_GT(qAlpha(chevron.pixel(9, 8)), 0);
+  EXPECT_EQ(qAlpha(chevron.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(PackChevronIcon(true).pixmap(16, 16).toImage().pixel(8, 4)), 255);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -77,14 +78,34 @@ TEST(Wav, TheTenBuiltSoundsAreShortWaveFiles) {
   }
 }
 
-TEST(QtSoundPlayer, RefusesAMissingFileOrAMissingDevice) {
-  QtSoundPlayer player;
+TEST(QtSoundPlayer, LoadsItsModuleAtTheFirstSoundAndRefusesAMissingFileOrAMissingDevice) {
+  QtSoundPlayer player({QStringLiteral(QUORVANE_PROGRAM_DIR)});
   EXPECT_FALSE(player.Play("/nonexistent/error.wav", true));
+  EXPECT_FALSE(player.Loaded());  // a missing file asks nothing of the device
+  const bool accepted = player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false);
+  EXPECT_TRUE(player.Loaded());
   if (QMediaDevices::audioOutputs().isEmpty()) {
     // Without an output device nothing is accepted, and nothing waits.
+    EXPECT_FALSE(accepted);
     EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/error.wav"), true));
-    EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false));
   }
+}
+
+TEST(QtSoundPlayer, WithoutItsModuleTheProgramStaysSilent) {
+  QTemporaryDir empty;
+  QtSoundPlayer player({empty.path(), empty.filePath(QStringLiteral("missing"))});
+  EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false));
+  EXPECT_FALSE(player.Loaded());
+}
+
+TEST(QtSoundPlayer, TheProgramStartsWithoutTheMultimediaLibraries) {
+  QProcess objdump;
+  objdump.start(QStringLiteral("objdump"), {QStringLiteral("-p"), QStringLiteral(QUORVANE_PROGRAM_BINARY)});
+  ASSERT_TRUE(objdump.waitForFinished(30000));
+  const QByteArray needed = objdump.readAllStandardOutput();
+  ASSERT_TRUE(needed.contains("NEEDED") && needed.contains("libQt6Widgets"));
+  EXPECT_FALSE(needed.contains("Multimedia"));
+  EXPECT_FALSE(needed.contains("libpulse"));
 }
 
 TEST(BalloonWindow, ShowsTitleLinesAndIconNearTheBottomRightCorner) {
@@ -118,6 +139,10 @@ TEST(QtTrayService, WithoutATrayTheProgramShowsItsOwnBalloon) {
       if (auto* b = dynamic_cast<BalloonWindow*>(w)) return b;
     return static_cast<BalloonWindow*>(nullptr);
   };
+  // Nothing is built until there is a balloon to show.
+  EXPECT_EQ(findBalloon(), nullptr);
+  tray.ShowBalloon("Архив", QString(), BalloonIcon::Information);
+  EXPECT_EQ(findBalloon(), nullptr);
   tray.ShowBalloon("Архив", "Добавлено", BalloonIcon::Information);
   BalloonWindow* balloon = findBalloon();
   ASSERT_NE(balloon, nullptr);

@@ -12,6 +12,7 @@
 #include "controls/buttons/xp_glyph_caption.h"
 #include "controls/style/drawing.h"
 #include "controls/style/image_list.h"
+#include "controls/style/pack_pictures.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ QImage BitBtnKindGlyph(TBitBtnKind kind) {
   static QHash<int, QImage> loaded;  // one picture per kind for the whole run
   auto found = loaded.find(kind);
   if (found == loaded.end())
-    found = loaded.insert(kind, QImage(QStringLiteral(":/pack/kinds/%1.png").arg(QLatin1String(kKinds[kind].glyph))));
+    found = loaded.insert(kind, PackPicture(QStringLiteral("kinds/%1.png").arg(QLatin1String(kKinds[kind].glyph))));
   return *found;
 }
 

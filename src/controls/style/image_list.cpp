@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "controls/style/drawing.h"
+#include "controls/style/pack_pictures.h"
 
 bool TImageList::AddStrip(const QImage& strip) {
   if (strip.isNull() || width_ <= 0 || strip.height() != height_ || strip.width() % width_ != 0) return false;
@@ -13,7 +14,7 @@ bool TImageList::AddStrip(const QImage& strip) {
 
 TImageList TImageList::Load(const QString& name, int width, int height) {
   TImageList list(width, height);
-  list.AddStrip(QImage(QStringLiteral(":/pack/") + name));
+  list.AddStrip(PackPicture(name));
   return list;
 }
 

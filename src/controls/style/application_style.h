@@ -1,0 +1,16 @@
+#pragma once
+// The program's application style: the desktop's own, except for the few standard pictures
+// the pack draws itself. The menu bar's overflow chevron is one: taking it from the desktop's
+// icon theme reads the whole theme index while the main window is being built.
+
+#include <QProxyStyle>
+
+class PackApplicationStyle : public QProxyStyle {
+ public:
+  PackApplicationStyle();
+  QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
+};
+
+// The pack's overflow chevron: two arrows pointing right, or down when vertical.
+QIcon PackChevronIcon(bool vertical);

@@ -266,6 +266,7 @@ void TFormSetting::FormDestroy() {
 }
 
 void TFormSetting::showEvent(QShowEvent* event) {
+  BuildPendingRows();
   QWidget::showEvent(event);
   FormShow();
 }
@@ -349,7 +350,8 @@ void TFormSetting::SetTabs() {
 
 // ---- the site editor ----
 
-std::vector<TRSSItem*> TFormSetting::Rows() const {
+std::vector<TRSSItem*> TFormSetting::Rows() {
+  BuildPendingRows();
   std::vector<TRSSItem*> rows;
   for (QObject* child : rowsHost_->children())
     if (auto* row = dynamic_cast<TRSSItem*>(child)) rows.push_back(row);
@@ -369,6 +371,7 @@ TRSSItem* TFormSetting::AddRow(const QString& name, const QString& url, int tag)
 }
 
 void TFormSetting::FillRSSItems() {
+  rowsPending_ = false;
   const auto record = CBSites->currentIndex() >= 0 ? SiteRecord(CBSites->currentIndex()) : nullptr;
   if (record && record->Count() > 0) {
     for (int k = 0; k < record->Count(); ++k) AddRow(record->Name[k], record->URL[k], k);
@@ -378,10 +381,21 @@ void TFormSetting::FillRSSItems() {
 }
 
 void TFormSetting::ClearRSSItems() {
-  for (TRSSItem* row : Rows()) delete row;
+  rowsPending_ = false;
+  const QObjectList children = rowsHost_->children();  // each delete shortens the list
+  for (QObject* child : children)
+    if (auto* row = dynamic_cast<TRSSItem*>(child)) delete row;
 }
 
-std::shared_ptr<TRSSItemData> TFormSetting::GetRSSItemData() const {
+void TFormSetting::BuildPendingRows() {
+  if (!rowsPending_) return;
+  FillRSSItems();
+  // The archive site is the program's own: its feed is shown, never edited.
+  if (CBSites->currentIndex() >= 0 && CBSites->currentText() == kArchiveTitle)
+    for (TRSSItem* row : Rows()) row->SetReadOnly(true);
+}
+
+std::shared_ptr<TRSSItemData> TFormSetting::GetRSSItemData() {
   auto record = std::make_shared<TRSSItemData>();
   for (TRSSItem* row : Rows()) {
     const QString name = row->RSSName()->text();
@@ -396,7 +410,8 @@ void TFormSetting::CBSitesChange() {
   RuvGroupBox1->setEnabled(true);
   LESiteName->setText(CBSites->currentText());
   ClearRSSItems();
-  FillRSSItems();
+  rowsPending_ = true;
+  if (isVisible()) BuildPendingRows();
   Button2->setEnabled(false);
   Button6->setEnabled(CBSites->currentIndex() >= 0);
   // The archive site is the program's own: shown, never edited.
@@ -407,7 +422,6 @@ void TFormSetting::CBSitesChange() {
   if (archive) {
     Button2->setEnabled(false);
     Button6->setEnabled(false);
-    for (TRSSItem* row : Rows()) row->SetReadOnly(true);
   }
 }
 

@@ -94,8 +94,10 @@ class TFormSetting : public QWidget {
   void RSSDelClick(TRSSItem* row);
   void FillRSSItems();
   void ClearRSSItems();
-  std::shared_ptr<TRSSItemData> GetRSSItemData() const;
-  std::vector<TRSSItem*> Rows() const;
+  std::shared_ptr<TRSSItemData> GetRSSItemData();
+  // The chosen site's feed rows. They are built when the window is shown or first asked
+  // for, so a start that never opens the window builds none.
+  std::vector<TRSSItem*> Rows();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -105,6 +107,8 @@ class TFormSetting : public QWidget {
   QWidget* BuildSitesPage(QWidget* page);
   QWidget* BuildOptionsPage(QWidget* page);
   TRSSItem* AddRow(const QString& name, const QString& url, int tag);
+  // Builds the rows of the chosen site when they are still to be built.
+  void BuildPendingRows();
   QString SiteListPath() const;
   // Saves the list; a write error is shown, never thrown out of a handler.
   bool TrySaveSiteList();
@@ -112,5 +116,6 @@ class TFormSetting : public QWidget {
   Services services_;
   SettingsHost* Form1;
   QWidget* rowsHost_ = nullptr;
+  bool rowsPending_ = false;
   std::unique_ptr<WidgetComponent> components_;
 };

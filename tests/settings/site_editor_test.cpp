@@ -78,6 +78,28 @@ TEST_F(SiteEditor, TheArchiveSiteIsReadOnly) {
   EXPECT_EQ(editor->Rows().size(), 3u);
 }
 
+TEST_F(SiteEditor, TheFeedRowsAreBuiltWhenTheWindowIsShownNotAtStart) {
+  // The rows in the window, without asking the editor for them (which builds them).
+  auto built = [this] {
+    std::vector<TRSSItem*> rows;
+    for (QWidget* w : editor->findChildren<QWidget*>())
+      if (auto* row = dynamic_cast<TRSSItem*>(w)) rows.push_back(row);
+    return rows;
+  };
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(built().empty());
+  Choose(1);
+  EXPECT_TRUE(built().empty());
+  editor->show();
+  ASSERT_EQ(built().size(), 3u);
+  EXPECT_EQ(built()[2]->RSSURL()->text(), QStringLiteral("http://127.0.0.1:9/3"));
+  // While shown, choosing a site shows its rows at once; the archive's stay read-only.
+  Choose(0);
+  ASSERT_EQ(built().size(), 1u);
+  EXPECT_FALSE(built()[0]->RSSName()->isEnabled());
+  editor->hide();
+}
+
 TEST_F(SiteEditor, ANewSiteIsAppendedStoredAndShownAsTheCurrentTab) {
   editor->Button3->click();
   EXPECT_EQ(editor->CBSites->currentIndex(), -1);

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QScrollArea>
@@ -60,13 +61,28 @@ QLabel* HiddenLabel(QWidget* parent, const char* name, const char* caption) {
   return label;
 }
 
-QFrame* MakePanel(QWidget* parent, const char* name, const char* bevelSide) {
-  auto* panel = new QFrame(parent);
-  panel->setObjectName(QLatin1String(name));
-  if (bevelSide) {
-    panel->setStyleSheet(QStringLiteral("QFrame#%1 { border: none; border-%2: 1px solid palette(mid); }")
-                             .arg(QLatin1String(name), QLatin1String(bevelSide)));
+// A panel parted from its neighbour by one line in the palette's mid colour along its top
+// or bottom edge; the line's row is not the children's. Painted here rather than through a
+// style sheet, which would restyle every child of the panel as well.
+class EdgeLinePanel : public QFrame {
+ public:
+  EdgeLinePanel(QWidget* parent, Qt::Edge edge) : QFrame(parent), edge_(edge) {
+    setContentsMargins(0, edge == Qt::TopEdge ? 1 : 0, 0, edge == Qt::BottomEdge ? 1 : 0);
   }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(0, edge_ == Qt::TopEdge ? 0 : height() - 1, width(), 1, palette().color(QPalette::Mid));
+  }
+
+ private:
+  Qt::Edge edge_;
+};
+
+QFrame* MakePanel(QWidget* parent, const char* name, Qt::Edge lineEdge) {
+  auto* panel = new EdgeLinePanel(parent, lineEdge);
+  panel->setObjectName(QLatin1String(name));
   return panel;
 }
 
@@ -181,7 +197,7 @@ void TForm1::BuildControls() {
   ScrollBox1->setWidget(view);
 
   // Channel header.
-  Panel2 = MakePanel(view, "Panel2", "bottom");
+  Panel2 = MakePanel(view, "Panel2", Qt::BottomEdge);
   Panel2->setMinimumHeight(21);
   Panel2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* header = new QVBoxLayout(Panel2);
@@ -204,7 +220,7 @@ void TForm1::BuildControls() {
   viewLayout->addWidget(ScrollBox2, 1);
 
   // Item bar.
-  Panel3 = MakePanel(view, "Panel3", "top");
+  Panel3 = MakePanel(view, "Panel3", Qt::TopEdge);
   Panel3->setFixedHeight(35);
   EditFilter = new QLineEdit(Panel3);
   EditFilter->setObjectName(QStringLiteral("EditFilter"));

@@ -146,6 +146,29 @@ TEST(MainWindow, SidePanelColumnKeepsItsSwitchCentred) {
   EXPECT_EQ(form.RuvXPSpeedButton1->y(), (form.Panel1->height() - form.RuvXPSpeedButton1->height()) / 2);
 }
 
+TEST(MainWindow, TheHeaderAndTheItemBarArePartedFromTheItemByOneLine) {
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  QCoreApplication::processEvents();
+  const QColor line = form.Panel2->palette().color(QPalette::Mid);
+  // The header's line is its bottom row, the item bar's its top row; nothing else is drawn.
+  struct Case {
+    QFrame* panel;
+    int lineRow;
+    int clearRow;
+  } cases[] = {{form.Panel2, form.Panel2->height() - 1, form.Panel2->height() - 2}, {form.Panel3, 0, 1}};
+  for (const Case& c : cases) {
+    const QImage image = c.panel->grab().toImage();
+    const int x = image.width() - 3;  // right of every child
+    EXPECT_EQ(image.pixelColor(x, c.lineRow).rgb(), line.rgb()) << qPrintable(c.panel->objectName());
+    EXPECT_NE(image.pixelColor(x, c.clearRow).rgb(), line.rgb()) << qPrintable(c.panel->objectName());
+  }
+  // The line takes its row from the children's room.
+  EXPECT_EQ(form.Panel2->contentsRect().bottom(), form.Panel2->height() - 2);
+  EXPECT_EQ(form.Panel3->contentsRect().top(), 1);
+}
+
 // The columns of the switch's picture where its arrow is drawn, row by row: the pixels that
 // differ from the same switch without a glyph.
 QList<int> ArrowColumns(TRuvXPSpeedButton* button, int row) {

@@ -2,7 +2,6 @@
 // The desktop services as the real program uses them.
 
 #include <QIcon>
-#include <QObject>
 #include <QStringList>
 #include <memory>
 

@@ -440,6 +440,7 @@ void TFormSetting::Button3Click() {
 }
 
 void TFormSetting::Button4Click() {
+  BuildPendingRows();  // the new row goes below the site's own
   TRSSItem* row = AddRow(QString(), QString(), -1);
   row->RSSName()->setFocus();
 }

@@ -90,6 +90,12 @@ TEST_F(SiteEditor, TheFeedRowsAreBuiltWhenTheWindowIsShownNotAtStart) {
   EXPECT_TRUE(built().empty());
   Choose(1);
   EXPECT_TRUE(built().empty());
+  // A row added before they are built goes below the site's own.
+  editor->Button4Click();
+  ASSERT_EQ(built().size(), 4u);
+  EXPECT_EQ(built()[0]->RSSURL()->text(), QStringLiteral("http://127.0.0.1:9/1"));
+  EXPECT_TRUE(built()[3]->RSSURL()->text().isEmpty());
+  Choose(1);
   editor->show();
   ASSERT_EQ(built().size(), 3u);
   EXPECT_EQ(built()[2]->RSSURL()->text(), QStringLiteral("http://127.0.0.1:9/3"));

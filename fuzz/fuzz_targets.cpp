@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/archive_item_reader.h"
+#include "session/archive_item_reader.h"
 #include "archive/archive.h"
 #include "archive/archive_templates.h"
 #include "controls/component_model.h"

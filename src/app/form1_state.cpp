@@ -1,110 +1,104 @@
 // The window state kept in qv.ini: place and size, the shown tab, the side panel and the
-// filter; and the side panel's switch.
+// filter; and the options as the settings window hands them over.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFrame>
-#include <QGuiApplication>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTimer>
 
+#include "app/feed_view.h"
 #include "app/form1.h"
-#include "controls/panels/ruv_groupbox.h"
-#include "controls/buttons/xp_speed_button.h"
+#include "controls/tabs/tab_set.h"
+#include "news/news_panel.h"
 #include "platform/app_timer.h"
-#include "platform/widget_hooks.h"
 #include "settings/form_setting.h"
 
 void TForm1::RegisterComponents() {
   components_ = std::make_unique<WidgetComponent>(this, FormClassChain(QStringLiteral("TForm1")), nullptr);
+  FeedView& v = *view_;
+  NewsPanel& n = *news_;
   // Creation order of the design, which is also the order of the keys in the file.
   for (QObject* control : std::initializer_list<QObject*>{
-           StatusBar1, RuvTabSet1, lft, lfl, lfw, lfh, lti, lwqvv, ScrollBox1, Panel2, Panel3, EditFilter,
-           ChBFiltered, Button3, Button2, CBFastTransition, Button1, ScrollBox2, Panel1, Panel4, RuvXPSpeedButton1,
-           RGBScrollBoxAdvertising, ImageLoader, ScrollBoxAdvertising})
+           StatusBar1_, RuvTabSet1_, lft_, lfl_, lfw_, lfh_, lti_, lwqvv_, ScrollBox1_, v.Panel2(), v.Panel3(),
+           v.EditFilter(), v.ChBFiltered(), v.Button3(), v.Button2(), v.CBFastTransition(), v.Button1(),
+           v.ScrollBox2(), n.Panel1, n.Panel4, n.RuvXPSpeedButton1, n.RGBScrollBoxAdvertising, n.ImageLoader,
+           n.ScrollBoxAdvertising})
     components_->Own(control);
 }
 
-int TForm1::MyStrToInt(const QString& text) {
+namespace {
+// A number as the state file holds it; anything else reads as 0.
+int MyStrToInt(const QString& text) {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
   return ok ? value : 0;
 }
+}  // namespace
 
-void TForm1::RuvTextResIni1UseReadVal(PersistComponent*, const QString&, const QVariant& Value, bool& UseVal) {
-  // A stored empty text never overwrites a holder; false still clears a check box.
-  UseVal = !Value.toString().isEmpty();
-}
-
-void TForm1::RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool) {
+void TForm1::RuvTextResIni1AfterExecute(TRuvTextResIni* Sender) {
   if (destroying_ || !Sender || Sender->ActionText != atRead) return;
-  ChBFiltered->setText(QStringLiteral("Фильтр"));
-  ChBFiltered->setEnabled(!EditFilter->text().isEmpty());
-  LastFilterText = EditFilter->text();
+  // The filter as it was left, in the feed session and on screen.
+  const QString words = view_->EditFilter()->text();
+  view_->RestoreFilter(words, view_->ChBFiltered()->isChecked());
+  session_->RestoreFilter(words, view_->ChBFiltered()->isChecked());
 
-  const QString shown = lwqvv->text().trimmed();
+  const QString shown = lwqvv_->text().trimmed();
   const bool panel = !(shown == u"0" || shown.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
-  RGBScrollBoxAdvertising->setVisible(panel);
+  news_->RGBScrollBoxAdvertising->setVisible(panel);
   // The column is the switch strip alone while the panel is off.
-  Panel1->setFixedWidth(panel ? NewsPanel::kColumnWidth : NewsPanel::kSwitchStripWidth);
+  news_->Panel1->setFixedWidth(panel ? NewsPanel::kColumnWidth : NewsPanel::kSwitchStripWidth);
   UpdateWidthLimit();
 
   // Zero or negative values leave what the creation gave.
-  const int top = MyStrToInt(lft->text()), left = MyStrToInt(lfl->text());
-  const int w = MyStrToInt(lfw->text()), h = MyStrToInt(lfh->text());
+  const int top = MyStrToInt(lft_->text()), left = MyStrToInt(lfl_->text());
+  const int w = MyStrToInt(lfw_->text()), h = MyStrToInt(lfh_->text());
   if (top > 0) move(x(), top);
   if (left > 0) move(left, y());
   if (w > 0) resize(w, height());
   if (h > 0) resize(width(), h);
 
-  const int tab = MyStrToInt(lti->text());
-  if (tab > 0 && RuvTabSet1->TabsCount() > 0 && tab < RuvTabSet1->TabsCount()) RuvTabSet1->SetTabIndex(tab);
+  const int tab = MyStrToInt(lti_->text());
+  if (tab > 0 && RuvTabSet1_->TabsCount() > 0 && tab < RuvTabSet1_->TabsCount()) RuvTabSet1_->SetTabIndex(tab);
   if (destroying_) return;
 
-  if (FormSetting && RuvTabSet1->TabIndex() >= 0 && RuvTabSet1->TabIndex() < FormSetting->CBSites->count()) {
-    FormSetting->CBSites->setCurrentIndex(RuvTabSet1->TabIndex());
-    FormSetting->CBSitesChange();
+  if (formSetting_ && RuvTabSet1_->TabIndex() >= 0 && RuvTabSet1_->TabIndex() < formSetting_->CBSites->count()) {
+    formSetting_->CBSites->setCurrentIndex(RuvTabSet1_->TabIndex());
+    formSetting_->CBSitesChange();
   }
-  QCoreApplication::processEvents();
-  if (destroying_) return;
   RuvXPSpeedButton1Click(this);
 }
 
-void TForm1::RuvXPSpeedButton1MouseEnter() {
-  if (!destroying_) News->RuvXPSpeedButton1MouseEnter();
+void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
+  if (!destroying_) news_->RuvXPSpeedButton1Click(Sender);
 }
 
-void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
-  if (!destroying_) News->RuvXPSpeedButton1Click(Sender);
+namespace {
+SessionOptions ForSession(const Options& options) {
+  return {options.timeOut, options.storeItemPos, options.filterJoin == FilterJoin::AnyWord};
 }
+}  // namespace
 
 void TForm1::OptionsChanged(const Options& options) {
-  options_ = options;
-  Session.filter.anyWord = options.filterJoin == FilterJoin::AnyWord;
+  reporter_->SetBalloonsOff(options.balloonsOff);
+  reporter_->SetSoundsOff(options.soundsOff);
+  session_->OptionsChanged(ForSession(options));
 }
 
 void TForm1::ApplyOptions(const Options& options) {
   OptionsChanged(options);
   SetStayOnTop(options.stayOnTop);
   if (options.alphaBlendPercent >= 0) SetAlphaBlendValue(((100 - options.alphaBlendPercent) * 255 + 99) / 100);  // rounded up
-  // Without a chosen interval there is no number for the caption or the timer.
+  // Without a chosen interval there is no number for the caption.
   bool ok = false;
-  const int minutes = options.timeOut.toInt(&ok);
-  if (ok) {
+  options.timeOut.toInt(&ok);
+  if (ok)
     setWindowTitle(QStringLiteral("  ") + QCoreApplication::applicationName() + QStringLiteral(" (интервал обновлений ") +
                    options.timeOut + QStringLiteral(" мин.)"));
-    Timer1->SetInterval(minutes * 60000 + 5000);
-  }
-  if (AppStart)
-    Timer1->SetEnabled(true);
-  else
-    TimerRestart(Timer1, true);
+  session_->ApplyOptions(ForSession(options));
 }
 
 void TForm1::SetStayOnTop(bool on) {

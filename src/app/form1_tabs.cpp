@@ -1,27 +1,90 @@
-// Site tabs and the "Источник" and "Категория" menus, in the main menu and the tray menu.
+// The menus, the site tabs and the "Источник" and "Категория" menus, in the main menu and
+// the tray menu.
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QStatusBar>
+#include <QMenuBar>
 
 #include "app/form1.h"
 #include "controls/menus/popup_menu.h"
-#include "feeds/site_list.h"
-#include "platform/app_timer.h"
-#include "reading/url_label.h"
+#include "controls/tabs/tab_set.h"
 
-QString TForm1::MenuCaption(const QString& title) {
-  // "&" in a title is a character, not an accelerator mark.
-  QString caption = title;
-  return caption.replace(u'&', QStringLiteral("&&"));
+namespace {
+
+// "&" in a title is a character, not an accelerator mark.
+QString MenuCaption(QString title) { return title.replace(u'&', QStringLiteral("&&")); }
+
+// A menu is enabled exactly while it has entries.
+void EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
+
+template <typename T>
+T* Named(T* object, const char* name) {
+  object->setObjectName(QLatin1String(name));
+  return object;
 }
 
-void TForm1::EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
+}  // namespace
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MainMenu1"));
+  QMenu* N1 = Named(bar->addMenu(QStringLiteral("Файл")), "N1");
+  QAction* N13 = Named(N1->addAction(QStringLiteral("Скрыть")), "N13");
+  Named(N1->addSeparator(), "N14");
+  QAction* importOpml = Named(N1->addAction(QStringLiteral("Импорт OPML…")), "NImportOpml");
+  QAction* exportOpml = Named(N1->addAction(QStringLiteral("Экспорт OPML…")), "NExportOpml");
+  Named(N1->addSeparator(), "NOpmlSeparator");
+  QAction* N4 = Named(N1->addAction(QStringLiteral("Выход")), "N4");
+  N17_ = Named(bar->addMenu(QStringLiteral("Источник")), "N17");
+  N3_ = Named(bar->addMenu(QStringLiteral("Категория")), "N3");
+  N17_->menuAction()->setEnabled(false);
+  N3_->menuAction()->setEnabled(false);
+  QAction* N2 = Named(bar->addAction(QStringLiteral("Настройки")), "N2");
+  QMenu* N15 = Named(bar->addMenu(QStringLiteral("Справка")), "N15");
+  QAction* N16 = Named(N15->addAction(QStringLiteral("Сайт программы")), "N16");
+  Named(N15->addSeparator(), "N18");
+  QAction* N19 = Named(N15->addAction(QStringLiteral("О программе")), "N19");
+  connect(N13, &QAction::triggered, this, [this] { N9Click(); });
+  connect(importOpml, &QAction::triggered, this, [this] { ImportOpmlClick(); });
+  connect(exportOpml, &QAction::triggered, this, [this] { ExportOpmlClick(); });
+  connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N16, &QAction::triggered, this, [this] { N16Click(); });
+  connect(N19, &QAction::triggered, this, [this] { N19Click(); });
+
+  RuvPopupMenu1_ = Named(new TRuvPopupMenu(this), "RuvPopupMenu1");
+  // The silver set, no title bar.
+  RuvPopupMenu1_->SetReadySetsOptionsMenu(roSilver);
+  RuvPopupMenu1_->MenuTitle().TitleBarWidth = 0;
+  RuvPopupMenu1_->MenuTitle().BitmapOffsetY = -4;
+  RuvPopupMenu1_->MenuTitle().TitleGradient.SetColorStart(12615680);
+  RuvPopupMenu1_->MenuTitle().TitleGradient.SetColorEnd(clNavy);
+  N9_ = Named(RuvPopupMenu1_->addAction(QStringLiteral("Показать")), "N9");
+  RuvPopupMenu1_->setDefaultAction(N9_);
+  Named(RuvPopupMenu1_->addSeparator(), "N10");
+  QAction* N7 = Named(RuvPopupMenu1_->addAction(QStringLiteral("Настройки")), "N7");
+  Named(RuvPopupMenu1_->addSeparator(), "N11");
+  N6_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Сайт")), "N6");
+  N5_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Категория")), "N5");
+  Named(RuvPopupMenu1_->addSeparator(), "N12");
+  QAction* N8 = Named(RuvPopupMenu1_->addAction(QStringLiteral("Выход")), "N8");
+  connect(RuvPopupMenu1_, &QMenu::aboutToShow, this, [this] { RuvPopupMenu1Popup(); });
+  connect(N9_, &QAction::triggered, this, [this] { N9Click(); });
+  connect(N7, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N8, &QAction::triggered, this, [this] { N4Click(); });
+
+  if (services_.tray) {
+    services_.tray->OnClick = [this] { TrayIcon1Click(); };
+    services_.tray->OnDblClick = [this] { N9Click(); };  // TrayIcon1DblClick
+    services_.tray->OnContextMenu = [this] {
+      if (!destroying_) RuvPopupMenu1_->popup(QCursor::pos());
+    };
+  }
+}
 
 QAction* TForm1::AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool checked,
-                              void (TForm1::*handler)(QObject*)) {
+                              void (TForm1::*handler)(QAction*)) {
   QAction* entry = menu->addAction(caption);
   entry->setCheckable(true);
   entry->setChecked(checked);
@@ -30,134 +93,69 @@ QAction* TForm1::AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool
   return entry;
 }
 
-TForm1::LoadScope::~LoadScope() {
-  if (const std::optional<LoadCommand> next = form_.Session.loads.End()) form_.RunPendingLoad(*next);
-}
-
-void TForm1::RunPendingLoad(LoadCommand command) {
-  if (destroying_) return;
-  switch (command) {
-    case LoadCommand::TabChange:
-      RuvTabSet1Changed(RuvTabSet1, RuvTabSet1->TabIndex());
-      break;
-    case LoadCommand::Category:
-      CategoryClick(Timer2);
-      break;
-    case LoadCommand::Tick:
-      Timer1Timer(Timer1);
-      break;
-    case LoadCommand::Archive:
-      Button3Click();
-      break;
-  }
-}
-
-void TForm1::RuvTabSet1Changed(QObject*, int Index) {
+void TForm1::RuvTabSet1Changed(int Index) {
   if (destroying_ || RuvTabSet1Updating) return;
-  TimerHideBallonTimer(TimerHideBallon);
-  Button3->setEnabled(false);
-  Button3->setText(Index == 0 ? QStringLiteral("Удалить") : QStringLiteral("В архив"));
-  if (AppStart) return;
-  if (Loading()) {
-    Session.loads.Ask(LoadCommand::TabChange);
-    return;
-  }
-  LoadScope scope(*this);
-
-  ClearData();
-  ClearMenus();
-  if (Index < 0 || Index >= RuvTabSet1->TabsCount()) {
-    N17->clear();
+  session_->ChooseSite(Index);  // with the category menu through FillCategories
+  if (AppStart || destroying_) return;
+  if (Index < 0 || Index >= RuvTabSet1_->TabsCount()) {
+    N17_->clear();
   } else {
-    const auto record = RuvTabSet1->TabsList().Objects(Index).value<std::shared_ptr<TRSSItemData>>();
-    if (record) {
-      for (int k = 0; k < record->Count(); ++k) AddMenuEntry(N3, MenuCaption(record->Name[k]), k, k == 0, &TForm1::CategoryClick);
-      if (record->Count() > 0) Session.category = 0;
-    }
-    const QList<QAction*> sites = N17->actions();
+    const QList<QAction*> sites = N17_->actions();
     for (int i = 0; i < sites.size(); ++i) sites[i]->setChecked(i == Index);
   }
-  EnableByEntries(N17);
-  EnableByEntries(N3);
-  CurrentItemIndex = 0;
-  LoadCurrentFeed();
-  if (destroying_) return;
-  lti->setText(QString::number(RuvTabSet1->TabIndex()));
-  EnableByEntries(N3);
+  EnableByEntries(N17_);
+  lti_->setText(QString::number(RuvTabSet1_->TabIndex()));
 }
 
-void TForm1::SiteClick(QObject* Sender) {
-  auto* entry = qobject_cast<QAction*>(Sender);
-  if (!entry) return;
+void TForm1::FillCategories() {
+  ClearMenus();
+  const QStringList names = session_->CategoryNames();
+  const std::optional<int> chosen = session_->Category();
+  for (int k = 0; k < names.size(); ++k) AddMenuEntry(N3_, MenuCaption(names[k]), k, chosen == k, &TForm1::CategoryClick);
+  EnableByEntries(N3_);
+}
+
+void TForm1::SiteClick(QAction* entry) {
   // Choosing the current site changes nothing; the menu has already unticked it.
-  if (entry->data().toInt() == RuvTabSet1->TabIndex()) {
+  if (entry->data().toInt() == RuvTabSet1_->TabIndex()) {
     entry->setChecked(true);
     return;
   }
-  RuvTabSet1->SetTabIndex(entry->data().toInt());
+  RuvTabSet1_->SetTabIndex(entry->data().toInt());
 }
 
-void TForm1::CategoryClick(QObject* Sender) {
+void TForm1::CategoryClick(QAction* entry) {
   if (destroying_) return;
-  TimerHideBallonTimer(TimerHideBallon);
-  if (auto* entry = qobject_cast<QAction*>(Sender)) {
-    // An entry of the tray copy marks the entry at the same place in "Категория".
-    int position = N3->actions().indexOf(entry);
-    if (position < 0) position = N5->actions().indexOf(entry);
-    const QList<QAction*> categories = N3->actions();
-    for (int i = 0; i < categories.size(); ++i) categories[i]->setChecked(i == position);
-    if (position >= 0 && position < categories.size()) Session.category = categories[position]->data().toInt();
-  }
-  if (Loading()) {
-    Session.loads.Ask(LoadCommand::Category);
-    return;
-  }
-  LoadScope scope(*this);
-
-  StatusBar1->showMessage(QString());
-  if (ChannelTitleLabel) {
-    ChannelTitleLabel->SetCaption(QString());
-    ChannelTitleLabel->SetURL(QString());
-  }
-  if (ChannelDateLabel) ChannelDateLabel->SetCaption(QString());
-  CurrentItemIndex = 0;
-  LoadCurrentFeed();
-}
-
-void TForm1::LoadCurrentFeed() {
-  // The archive is a local file; every other feed comes through the update tick.
-  if (RuvTabSet1->TabIndex() > 0) {
-    TimerRestart(Timer1, true);
-  } else {
-    LoadXmlFileGetTitle();
-    LoadXmlFileGetItem(0);
-  }
+  // An entry of the tray copy marks the entry at the same place in "Категория".
+  int position = N3_->actions().indexOf(entry);
+  if (position < 0) position = N5_->actions().indexOf(entry);
+  const QList<QAction*> categories = N3_->actions();
+  for (int i = 0; i < categories.size(); ++i) categories[i]->setChecked(i == position);
+  if (position >= 0 && position < categories.size()) session_->ChooseCategory(categories[position]->data().toInt());
 }
 
 void TForm1::ClearMenus() {
-  Session.category.reset();
-  N3->clear();
-  N3->menuAction()->setEnabled(false);
-  N5->clear();
-  N5->menuAction()->setEnabled(false);
+  N3_->clear();
+  N3_->menuAction()->setEnabled(false);
+  N5_->clear();
+  N5_->menuAction()->setEnabled(false);
 }
 
 void TForm1::RuvPopupMenu1Popup() {
   if (destroying_) return;
-  N9->setText(IsShown() ? QStringLiteral("Скрыть") : QStringLiteral("Показать"));
-  N6->clear();
-  for (int i = 0; i < RuvTabSet1->TabsCount(); ++i)
-    AddMenuEntry(N6, MenuCaption(RuvTabSet1->TabsList().Strings(i)), i, i == RuvTabSet1->TabIndex(), &TForm1::SiteClick);
-  EnableByEntries(N6);
-  N5->clear();
-  for (QAction* category : N3->actions())
-    AddMenuEntry(N5, category->text(), category->data().toInt(), category->isChecked(), &TForm1::CategoryClick);
-  EnableByEntries(N5);
+  N9_->setText(IsShown() ? QStringLiteral("Скрыть") : QStringLiteral("Показать"));
+  N6_->clear();
+  for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i)
+    AddMenuEntry(N6_, MenuCaption(RuvTabSet1_->TabsList().Strings(i)), i, i == RuvTabSet1_->TabIndex(),
+                 &TForm1::SiteClick);
+  EnableByEntries(N6_);
+  N5_->clear();
+  for (QAction* category : N3_->actions())
+    AddMenuEntry(N5_, category->text(), category->data().toInt(), category->isChecked(), &TForm1::CategoryClick);
+  EnableByEntries(N5_);
 }
 
-void TForm1::RuvTabSet1CanResize(int& NewWidth, int&, bool&) {
-  if (NewWidth < 480) NewWidth = 480;
-}
+void TForm1::RuvTabSet1CanResize(int& NewWidth, int&, bool&) { NewWidth = std::max(NewWidth, 480); }
 
 void TForm1::RuvTabSet1DrawTitle(QRect&, bool, bool aSelected, TabTitleFont& aFont, QString&, int, bool) {
   if (aSelected) aFont.Color = QColor(0x80, 0x80, 0x00);  // olive
@@ -165,29 +163,30 @@ void TForm1::RuvTabSet1DrawTitle(QRect&, bool, bool aSelected, TabTitleFont& aFo
 
 void TForm1::ShowSites(const SiteList& sites, int index) {
   if (destroying_) return;
-  TRuvTabSet& tabs = *RuvTabSet1;
+  TRuvTabSet& tabs = *RuvTabSet1_;
   tabs.hide();
   tabs.TabsList().BeginUpdate();
   RuvTabSet1Updating = true;
-  ClearData();
+  session_->SetSites(sites);
+  session_->ClearData();
   ClearMenus();
-  N17->clear();
-  N6->clear();
+  N17_->clear();
+  N6_->clear();
   tabs.TabsList().Clear();
   if (sites.empty()) {
     tabs.TabsList().Add(QStringLiteral("unknow"));
   } else {
-    for (const SiteEntry& site : sites) tabs.TabsList().AddObject(site.title, QVariant::fromValue(site.data));
+    for (const SiteEntry& site : sites) tabs.TabsList().Add(site.title);
   }
   if (tabs.TabsCount() > 0) {
     tabs.SetTabIndex(std::max(index, 0));
     for (int i = 0; i < tabs.TabsCount(); ++i)
-      AddMenuEntry(N17, MenuCaption(tabs.TabsList().Strings(i)), i, i == tabs.TabIndex(), &TForm1::SiteClick);
-    EnableByEntries(N17);
+      AddMenuEntry(N17_, MenuCaption(tabs.TabsList().Strings(i)), i, i == tabs.TabIndex(), &TForm1::SiteClick);
+    EnableByEntries(N17_);
   }
   tabs.TabsList().EndUpdate();
   tabs.show();
   RuvTabSet1Updating = false;
-  EnableByEntries(N3);
-  RuvTabSet1Changed(&tabs, tabs.TabIndex());
+  EnableByEntries(N3_);
+  RuvTabSet1Changed(tabs.TabIndex());
 }

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     if (boxes) boxes->ShowError(text);
   });
   program = StartProgram(services.Get());
-  program->form->OnClosed = [] { QCoreApplication::quit(); };
+  program->form->SetOnClosed([] { QCoreApplication::quit(); });
   if (endRequested) program->form->N4Click();
   const int code = endRequested && program->form->Destroying() ? 0 : QApplication::exec();
   program.reset();

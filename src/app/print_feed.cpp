@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "session/feed_session.h"
+#include "session/shown_feed.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int PrintFeed(const QString& file, QTextStream& out, QTextStream& err) {
     err << QStringLiteral("Файл не найден: ") << file << '\n';
     return 1;
   }
-  FeedSession session;
+  ShownFeed session;
   session.SetFile(file);
   const HeaderResult header = session.ReadHeader();
   if (header.parseFailed) {

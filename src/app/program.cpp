@@ -15,7 +15,7 @@ std::unique_ptr<Program> StartProgram(const Services& services) {
   auto program = std::make_unique<Program>();
   program->form = std::make_unique<TForm1>(services);
   program->settings = std::make_unique<TFormSetting>(services, program->form.get());
-  program->form->FormSetting = program->settings.get();
-  program->form->N9Click(program->form->N9);
+  program->form->SetSettingsWindow(program->settings.get());
+  program->form->N9Click();
   return program;
 }

@@ -2,14 +2,16 @@
 
 #include "feeds/proxy.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
@@ -81,9 +83,18 @@ FeedDownloader::FeedDownloader() {
   network_.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
+FeedDownloader::~FeedDownloader() {
+  // Jobs still held elsewhere end now and forget their downloader.
+  const auto jobs = running_;
+  for (DownloadJob* job : jobs) {
+    job->Cancel();
+    job->downloader_ = nullptr;
+  }
+}
+
 void FeedDownloader::Cancel() {
-  const auto replies = running_;
-  for (QNetworkReply* reply : replies) reply->abort();
+  const auto jobs = running_;
+  for (DownloadJob* job : jobs) job->Cancel();
 }
 
 namespace {
@@ -129,13 +140,45 @@ FeedDownloader::Validators FeedDownloader::StoredValidators(const QString& fileN
           index.ReadString(QStringLiteral("modified"), key).toLatin1()};
 }
 
-DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName, const BodyCheck& check) {
-  rejectReason_.clear();
-  lastStatus_ = 0;
-  busy_.insert(fileName);
-  const auto done = qScopeGuard([&] { busy_.remove(fileName); });
+// What the worker that checks and stores a complete body hands back. The job may be gone
+// by then; `job` is cleared on the program's thread when it is.
+struct DownloadJob::Checked {
+  DownloadJob* job = nullptr;
+  std::atomic<bool> cancelled{false};
+};
 
-  QNetworkRequest request(url);
+DownloadJobPtr FeedDownloader::Start(const QUrl& url, const QString& fileName, const BodyCheck& check) {
+  DownloadJobPtr job(new DownloadJob(*this, url, fileName, check));
+  job->Begin();
+  return job;
+}
+
+DownloadJob::DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check)
+    : downloader_(&downloader), url_(url), fileName_(fileName), check_(std::move(check)),
+      file_(std::make_unique<SafeFileWriter>(fileName)), checked_(std::make_shared<Checked>()) {
+  checked_->job = this;
+}
+
+DownloadJob::~DownloadJob() {
+  checked_->job = nullptr;
+  checked_->cancelled = true;
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+  }
+  if (downloader_) {
+    downloader_->running_.remove(this);
+    if (!finished_) downloader_->busy_.remove(fileName_);
+  }
+}
+
+void DownloadJob::Begin() {
+  downloader_->busy_.insert(fileName_);
+  downloader_->running_.insert(this);
+  const DownloadLimits& limits = downloader_->limits;
+
+  QNetworkRequest request(url_);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Quorvane"));
   request.setRawHeader("Accept", "*/*");
   // The body is stored byte for byte, so ask for it unpacked.
@@ -147,86 +190,144 @@ DownloadResult FeedDownloader::Download(const QUrl& url, const QString& fileName
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setTransferTimeout(limits.stallTimeoutMs);
   // Asked whether the copy on disk is still current; a 304 answer keeps it.
-  const Validators stored = StoredValidators(fileName, url);
-  if (!stored.etag.isEmpty()) request.setRawHeader("If-None-Match", stored.etag);
-  if (!stored.lastModified.isEmpty()) request.setRawHeader("If-Modified-Since", stored.lastModified);
+  const FeedDownloader::Validators stored = downloader_->StoredValidators(fileName_, url_);
+  storedEtag_ = stored.etag;
+  storedModified_ = stored.lastModified;
+  if (!storedEtag_.isEmpty()) request.setRawHeader("If-None-Match", storedEtag_);
+  if (!storedModified_.isEmpty()) request.setRawHeader("If-Modified-Since", storedModified_);
 
-  SafeFileWriter file(fileName);
-  bool saveFailed = false;
-  bool refused = false;  // error status or oversized body
-  qint64 received = 0;
-  auto statusOk = [](QNetworkReply* r) {
-    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return status >= 200 && status < 300;
-  };
-  auto openFile = [&] {
-    if (!file.IsOpen() && !saveFailed && !file.Open()) saveFailed = true;
-    return !saveFailed;
-  };
-
-  QNetworkReply* reply = network_.get(request);
-  running_.insert(reply);
-  const auto release = qScopeGuard([this, reply] {
-    running_.remove(reply);
-    reply->deleteLater();
-  });
-  QEventLoop loop;
+  reply_ = downloader_->network_.get(request);
   // Redirects pass through here too; only a 2xx answer's body is wanted.
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (statusOk(reply) && length.isValid() && length.toLongLong() > limits.maxBytes) {
-      refused = true;
-      reply->abort();
+  QObject::connect(reply_, &QNetworkReply::metaDataChanged, this, [this, limits] {
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status < 300 && length.isValid() && length.toLongLong() > limits.maxBytes) {
+      tooLarge_ = true;
+      reply_->abort();
     }
   });
-  QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-    const QByteArray chunk = reply->readAll();
-    if (refused || saveFailed || !statusOk(reply)) return;
-    received += chunk.size();
-    if (received > limits.maxBytes) {
-      refused = true;
-      reply->abort();
-      return;
-    }
-    if (!openFile() || !file.Write(chunk)) {
-      saveFailed = true;
-      reply->abort();
-    }
-  });
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QObject::connect(reply_, &QNetworkReply::readyRead, this, [this] { ReadBody(); });
+  QObject::connect(reply_, &QNetworkReply::finished, this, [this] { Answered(); });
   // A server that drips a byte now and then never stalls; the whole transfer has its limit too.
-  QTimer deadline;
-  deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-    refused = true;
-    reply->abort();
+  deadline_ = new QTimer(this);
+  deadline_->setSingleShot(true);
+  QObject::connect(deadline_, &QTimer::timeout, this, [this] {
+    timedOut_ = true;
+    if (reply_) reply_->abort();
   });
-  deadline.start(limits.deadlineMs);
-  if (!reply->isFinished()) loop.exec();
-  deadline.stop();
-  // The loop can also end because the program is ending: that is no complete body.
-  if (!reply->isFinished()) {
-    refused = true;
-    reply->abort();
-  }
+  deadline_->start(limits.deadlineMs);
+}
 
-  lastStatus_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (lastStatus_ == 304 && !refused && !saveFailed && (!stored.etag.isEmpty() || !stored.lastModified.isEmpty())) {
+void DownloadJob::ReadBody() {
+  const QByteArray chunk = reply_->readAll();
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (tooLarge_ || saveFailed_ || cancelled_ || status < 200 || status >= 300) return;
+  received_ += chunk.size();
+  if (OnProgress) OnProgress(received_, reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+  if (received_ > downloader_->limits.maxBytes) {
+    tooLarge_ = true;
+    reply_->abort();
+    return;
+  }
+  if ((!file_->IsOpen() && !file_->Open()) || !file_->Write(chunk)) {
+    saveFailed_ = true;
+    reply_->abort();
+  }
+}
+
+void DownloadJob::Answered() {
+  deadline_->stop();
+  QNetworkReply* reply = reply_;
+  reply_ = nullptr;
+  reply->deleteLater();
+  status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  const QNetworkReply::NetworkError error = reply->error();
+  etag_ = reply->rawHeader("ETag");
+  lastModified_ = reply->rawHeader("Last-Modified");
+  if (cancelled_) return Finish(DownloadResult::Cancelled);
+  const bool asked = !storedEtag_.isEmpty() || !storedModified_.isEmpty();
+  if (status_ == 304 && asked && !tooLarge_ && !saveFailed_ && !timedOut_) {
     // Not changed: the copy stays and counts as fresh from now.
-    QFile copy(fileName);
+    QFile copy(fileName_);
     if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
-    return DownloadResult::Saved;
+    notModified_ = true;
+    return Finish(DownloadResult::Saved);
   }
-  if (saveFailed) return DownloadResult::SaveFailed;
-  if (refused || reply->error() != QNetworkReply::NoError || !statusOk(reply)) return DownloadResult::ConnectFailed;
-  if (!openFile()) return DownloadResult::SaveFailed;
-  if (check) {
-    if (std::optional<QString> problem = check(file.TempPath())) {
-      rejectReason_ = *problem;
-      return DownloadResult::Rejected;
-    }
+  if (saveFailed_) return Finish(DownloadResult::SaveFailed);
+  if (tooLarge_ || timedOut_ || error != QNetworkReply::NoError || status_ < 200 || status_ >= 300) {
+    if (tooLarge_)
+      failure_ = TransferFailure::TooLarge;
+    else if (timedOut_ || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+      failure_ = TransferFailure::TimedOut;
+    else if (status_ >= 300)
+      failure_ = TransferFailure::HttpError;
+    else if (error == QNetworkReply::ConnectionRefusedError)
+      failure_ = TransferFailure::Refused;
+    else if (error == QNetworkReply::HostNotFoundError)
+      failure_ = TransferFailure::HostNotFound;
+    else if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::ProtocolUnknownError)
+      failure_ = TransferFailure::Unsafe;
+    else
+      failure_ = TransferFailure::Broken;
+    return Finish(DownloadResult::ConnectFailed);
   }
-  if (!file.Commit()) return DownloadResult::SaveFailed;
-  RememberSource(fileName, url, {reply->rawHeader("ETag"), reply->rawHeader("Last-Modified")});
-  return DownloadResult::Saved;
+  if (!file_->IsOpen() && !file_->Open()) return Finish(DownloadResult::SaveFailed);
+  CheckAndCommit();
+}
+
+void DownloadJob::CheckAndCommit() {
+  // Looking at the body and flushing it to disk take their time with a large feed: both run
+  // on a worker, and the answer comes back to the program's thread.
+  std::shared_ptr<Checked> checked = checked_;
+  std::shared_ptr<SafeFileWriter> file(file_.release());
+  BodyCheck check = check_;
+  QThreadPool::globalInstance()->start([checked, file, check] {
+    std::optional<QString> problem;
+    if (check && !checked->cancelled) problem = check(file->TempPath());
+    const bool accepted = !problem;
+    bool saved = false;
+    if (accepted && !checked->cancelled) saved = file->Commit();
+    const QString reason = problem.value_or(QString());
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [checked, file, accepted, saved, reason] {
+      if (checked->job) checked->job->Committed(accepted, saved, reason);
+    }, Qt::QueuedConnection);
+  });
+}
+
+void DownloadJob::Committed(bool accepted, bool saved, const QString& reason) {
+  if (saved) {
+    // Also for a job given up while the copy was already going in place: the index follows the file.
+    if (downloader_) downloader_->RememberSource(fileName_, url_, {etag_, lastModified_});
+    return Finish(DownloadResult::Saved);
+  }
+  if (cancelled_) return Finish(DownloadResult::Cancelled);
+  if (!accepted) {
+    rejectReason_ = reason;
+    return Finish(DownloadResult::Rejected);
+  }
+  Finish(DownloadResult::SaveFailed);
+}
+
+void DownloadJob::Cancel() {
+  if (finished_ || cancelled_) return;
+  cancelled_ = true;
+  checked_->cancelled = true;
+  if (reply_)
+    reply_->abort();  // Answered follows at once
+  else
+    Finish(DownloadResult::Cancelled);  // the worker's answer, if any, stores nothing more
+}
+
+void DownloadJob::Finish(DownloadResult result) {
+  if (finished_) return;
+  finished_ = true;
+  result_ = result;
+  if (deadline_) deadline_->stop();
+  file_.reset();
+  if (downloader_) {
+    downloader_->busy_.remove(fileName_);
+    downloader_->running_.remove(this);
+  }
+  // The owner may let the job go from here; nothing of it is touched afterwards.
+  if (auto done = OnFinished) done(*this);
 }

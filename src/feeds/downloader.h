@@ -5,12 +5,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QObject>
 #include <QSet>
 
 class QNetworkReply;
+class QTimer;
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The index beside the feed files: which address each copy came from.
@@ -28,14 +31,19 @@ struct DownloadLimits {
 };
 
 enum class DownloadResult {
-  Saved,          // complete 2xx body now in the file
+  Saved,          // complete 2xx body now in the file (or a 304 for the copy there)
   ConnectFailed,  // no answer, an error status, a broken, stalled or oversized transfer
   SaveFailed,     // the body could not be written; the old copy is kept
   Rejected,       // the body arrived whole but the check refused it; the old copy is kept
+  Cancelled,      // given up before the body was in place; the old copy is kept
 };
 
+// Why a transfer brought no body, in the words the messages use.
+enum class TransferFailure { None, Refused, HostNotFound, TimedOut, HttpError, TooLarge, Broken, Unsafe };
+
 // Looks at a complete body (in a temporary file) before it replaces the copy: the reason to
-// refuse it, or nothing to accept it.
+// refuse it, or nothing to accept it. It runs on a worker thread, so it may take its time
+// but must touch nothing the program's thread uses.
 using BodyCheck = std::function<std::optional<QString>(const QString& tempFile)>;
 
 // The address to request: "http://" goes in front of an address without a scheme;
@@ -61,23 +69,90 @@ QDateTime GetFileDateTime(const QString& fileName);
 // A copy is fresh while its age is at most the window.
 bool IsFreshCopy(qint64 ageMs, qint64 windowMs);
 
+class FeedDownloader;
+
+// One transfer of an address into a file, running beside everything else. It ends once, by
+// calling OnFinished on the program's thread; its owner releases it with deleteLater.
+class DownloadJob : public QObject {
+ public:
+  ~DownloadJob() override;
+
+  const QUrl& Url() const { return url_; }
+  const QString& FileName() const { return fileName_; }
+  bool IsFinished() const { return finished_; }
+  DownloadResult Result() const { return result_; }
+  TransferFailure Failure() const { return failure_; }
+  // The HTTP status of the final answer; 0 when there was none.
+  int Status() const { return status_; }
+  // Why the body was Rejected.
+  const QString& RejectReason() const { return rejectReason_; }
+  qint64 Received() const { return received_; }
+  // The server said the copy on disk is current (a 304): nothing new was stored.
+  bool NotModified() const { return notModified_; }
+
+  // Gives the transfer up: it ends as Cancelled unless the body is already in place.
+  void Cancel();
+
+  std::function<void(DownloadJob&)> OnFinished;
+  // Bytes of the body so far, and the length the server announced (0 when none).
+  std::function<void(qint64 received, qint64 total)> OnProgress;
+
+ private:
+  friend class FeedDownloader;
+  struct Checked;
+  DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check);
+  void Begin();
+  void ReadBody();
+  void Answered();
+  void CheckAndCommit();
+  void Committed(bool accepted, bool saved, const QString& reason);
+  void Finish(DownloadResult result);
+
+  FeedDownloader* downloader_;
+  QUrl url_;
+  QString fileName_;
+  BodyCheck check_;
+  QNetworkReply* reply_ = nullptr;
+  QTimer* deadline_ = nullptr;
+  std::unique_ptr<class SafeFileWriter> file_;
+  std::shared_ptr<Checked> checked_;  // shared with the worker that checks the body
+  QByteArray storedEtag_, storedModified_;
+  QByteArray etag_, lastModified_;  // what this answer said of the body
+  bool saveFailed_ = false;
+  bool tooLarge_ = false;
+  bool timedOut_ = false;
+  bool cancelled_ = false;
+  bool finished_ = false;
+  bool notModified_ = false;
+  qint64 received_ = 0;
+  int status_ = 0;
+  DownloadResult result_ = DownloadResult::ConnectFailed;
+  TransferFailure failure_ = TransferFailure::None;
+  QString rejectReason_;
+};
+
+// A job's owner releases it this way, so a job may be let go from its own callback.
+struct LaterDeleter {
+  void operator()(QObject* object) const {
+    if (object) object->deleteLater();
+  }
+};
+using DownloadJobPtr = std::unique_ptr<DownloadJob, LaterDeleter>;
+
 class FeedDownloader {
  public:
   FeedDownloader();
+  ~FeedDownloader();
 
   DownloadLimits limits;
 
-  // Fetches url into fileName. The body goes to a temporary file beside the target and
-  // replaces it only when complete, every write checked, and accepted by `check`. Events
-  // keep running meanwhile; what the user may do then is the caller's to decide.
-  DownloadResult Download(const QUrl& url, const QString& fileName, const BodyCheck& check = {});
-  // Why the last download was Rejected.
-  const QString& RejectReason() const { return rejectReason_; }
-  // The HTTP status of the last download's final answer; 0 when there was none.
-  int LastStatus() const { return lastStatus_; }
+  // Starts fetching url into fileName. The body goes to a temporary file beside the target
+  // and replaces it only when complete, every write checked, and accepted by `check`.
+  DownloadJobPtr Start(const QUrl& url, const QString& fileName, const BodyCheck& check = {});
 
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
-  // Ends every running transfer; each counts as failed.
+  int Running() const { return int(running_.size()); }
+  // Ends every running transfer; each counts as cancelled.
   void Cancel();
   // Whether fileName was last saved from another address: two feeds whose addresses end
   // alike share one file, and the other's copy is not this one's. Known across runs from
@@ -85,9 +160,10 @@ class FeedDownloader {
   bool FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const;
 
  private:
+  friend class DownloadJob;
   QNetworkAccessManager network_;
   QSet<QString> busy_;
-  QSet<QNetworkReply*> running_;
+  QSet<DownloadJob*> running_;
   // The answer's ETag and Last-Modified, kept in the index beside the feed files.
   struct Validators {
     QByteArray etag;
@@ -97,6 +173,4 @@ class FeedDownloader {
   Validators StoredValidators(const QString& fileName, const QUrl& url) const;
 
   mutable QHash<QString, QUrl> fetchedFrom_;
-  QString rejectReason_;
-  int lastStatus_ = 0;
 };

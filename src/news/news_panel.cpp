@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "reading/url_label.h"
+#include "controls/view/url_label.h"
+#include <QLayout>
+#include <QPointer>
 
 QUrl NewsPageUrl(const QString& homePage) {
   const QByteArray own = qgetenv("QUORVANE_NEWS_URL");
@@ -25,6 +27,14 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
     : QObject(parent),
       ImageList_4x10(TImageList::Load(QStringLiteral("imagelist_4x10.png"), 4, 10)),
       services_(std::move(services)) {
+  // The news page is small: a page past a megabyte or a stall of 20 seconds falls back.
+  downloader_.limits.maxBytes = 1024 * 1024;
+  downloader_.limits.stallTimeoutMs = 20000;
+  downloader_.limits.deadlineMs = 60000;
+  renderStep_ = new QTimer(this);
+  renderStep_->setSingleShot(true);
+  renderStep_->setInterval(0);
+  connect(renderStep_, &QTimer::timeout, this, [this] { RenderBatch(); });
   Panel1 = new QWidget(parent);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedWidth(kColumnWidth);
@@ -76,12 +86,7 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   ScrollBoxAdvertising->setFont(QFont(QStringLiteral("Tahoma"), 8));
   ScrollBoxAdvertising->verticalScrollBar()->setSingleStep(4);
   ScrollBoxAdvertising->setFocusPolicy(Qt::ClickFocus);
-  lines_ = new QWidget;
-  lines_->setObjectName(QStringLiteral("NewsLines"));
-  auto* stack = new QVBoxLayout(lines_);
-  stack->setContentsMargins(8, 6, 8, 6);
-  stack->setSpacing(0);
-  stack->addStretch();
+  lines_ = MakeLinesHost();
   ScrollBoxAdvertising->setWidget(lines_);
   ScrollBoxAdvertising->hide();
   ScrollBoxAdvertising->viewport()->installEventFilter(this);
@@ -93,15 +98,23 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   pause_ = new AppTimer(this, kPauseMs);
   pause_->OnTimer = [this](AppTimer* t) {
     t->SetEnabled(false);
-    if (destroying_) return;
-    const QPointer<NewsPanel> self(this);
-    FetchNewsPage(services_.newsUrl);
-    if (self && !destroying_) EndCycle();
+    if (!destroying_) FetchNewsPage(services_.newsUrl);
   };
+}
+
+QWidget* NewsPanel::MakeLinesHost() {
+  auto* host = new QWidget;
+  host->setObjectName(QStringLiteral("NewsLines"));
+  auto* stack = new QVBoxLayout(host);
+  stack->setContentsMargins(8, 6, 8, 6);
+  stack->setSpacing(0);
+  stack->addStretch();
+  return host;
 }
 
 NewsPanel::~NewsPanel() {
   destroying_ = true;
+  job_.reset();
   TimerAdvertisingShow->SetEnabled(false);
   pause_->SetEnabled(false);
 }
@@ -155,8 +168,8 @@ void NewsPanel::RuvXPSpeedButton1Click(QObject* Sender) {
       loaderMovie_->stop();
       ClearNewsLabels();
       if (services_.columnChanged) services_.columnChanged();
-      QCoreApplication::processEvents();
-      if (destroying_) return;
+      // The narrower column counts in the window's least size before the window narrows.
+      if (window->layout()) window->layout()->activate();
       // The column shrinks and the tab area keeps its size; a window docked at the right
       // edge of the screen stays there.
       const int oldRight = window->x() + window->width();
@@ -178,7 +191,7 @@ void NewsPanel::RuvXPSpeedButton1Click(QObject* Sender) {
 
 void NewsPanel::TimerAdvertisingShowTimer() {
   // One fetch at a time; a hidden panel waits for the next time it is shown.
-  if (destroying_ || !Shown() || fetching_ || pause_->Enabled()) return;
+  if (destroying_ || !Shown() || fetching_ || Rendering() || pause_->Enabled()) return;
   TimerAdvertisingShow->SetInterval(kCycleMs);
   ScrollBoxAdvertising->hide();
   if (ImageLoader->isHidden()) {
@@ -201,13 +214,26 @@ void NewsPanel::FetchNewsPage(const QUrl& url) {
   if (fetching_) return;
   fetching_ = true;
   const QString target = QDir(services_.programFolder).filePath(QStringLiteral("html/worldqv.html"));
-  QString pageFile = target;
-  // The fetch runs events; the panel may be gone when it returns.
-  const QPointer<NewsPanel> self(this);
-  const bool fetched = services_.fetch && url.isValid() && services_.fetch(url, target);
-  if (!self || destroying_) return;
+  if (!url.isValid()) return PageArrived(false);
+  if (services_.fetch) {
+    // The fetch may tell at once, or later; the panel may be gone by then.
+    services_.fetch(url, target, [self = QPointer<NewsPanel>(this)](bool saved) {
+      if (self && !self->destroying_) self->PageArrived(saved);
+    });
+    return;
+  }
+  job_ = downloader_.Start(url, target);
+  job_->OnFinished = [this](DownloadJob& job) {
+    const bool saved = job.Result() == DownloadResult::Saved;
+    job_.reset();
+    PageArrived(saved);
+  };
+}
+
+void NewsPanel::PageArrived(bool fetched) {
   fetching_ = false;
   // Without a fresh copy the page shipped with the program is shown, never an older copy.
+  QString pageFile = QDir(services_.programFolder).filePath(QStringLiteral("html/worldqv.html"));
   if (!fetched) {
     const QString folder = services_.resourceFolder.isEmpty() ? services_.programFolder : services_.resourceFolder;
     pageFile = QDir(folder).filePath(QStringLiteral("defaultqv.html"));
@@ -220,23 +246,45 @@ void NewsPanel::FetchNewsPage(const QUrl& url) {
     for (const QString& line : text.split(u'\n')) page += QString(line).remove(u'\r');
   }
   if (!page.isEmpty()) {
-    RenderNewsPage(page);
-    if (Shown() && services_.playShowSound) services_.playShowSound();
+    RenderNewsPage(page, [this] {
+      if (Shown() && services_.playShowSound) services_.playShowSound();
+      EndCycle();
+    });
     return;
   }
   UpdateTimer();
   if (Shown()) ClearNewsLabels();
+  EndCycle();
 }
 
-void NewsPanel::RenderNewsPage(const QString& page) {
+void NewsPanel::RenderNewsPage(const QString& page, std::function<void()> rendered) {
   ClearNewsLabels();
-  for (const NewsLine& line : ParseNewsPage(page)) AddNewsLine(line);
+  std::vector<NewsLine> lines = ParseNewsPage(page);
   // A spacer line at the end, in the fallback gray.
   NewsLine spacer;
   spacer.text = QStringLiteral("  ");
   spacer.align = Qt::AlignLeft;
   spacer.fontSize = Panel1->window()->font().pointSize();
-  AddNewsLine(spacer);
+  lines.push_back(spacer);
+  queue_.assign(std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
+  rendered_ = std::move(rendered);
+  RenderBatch();
+}
+
+void NewsPanel::RenderBatch() {
+  if (destroying_) return;
+  for (int n = 0; n < kRenderBatch && !queue_.empty(); ++n) {
+    AddNewsLine(queue_.back());
+    queue_.pop_back();
+  }
+  if (!queue_.empty()) {
+    renderStep_->start();  // the rest after the window has had its turn
+    return;
+  }
+  if (auto done = std::move(rendered_)) {
+    rendered_ = nullptr;
+    done();
+  }
 }
 
 void NewsPanel::AddNewsLine(const NewsLine& line) {
@@ -262,9 +310,17 @@ void NewsPanel::AddNewsLine(const NewsLine& line) {
 }
 
 void NewsPanel::ClearNewsLabels() {
-  const std::vector<TURLLabel*> lines = Lines();
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) delete *it;
-  lines_->update();
+  renderStep_->stop();
+  queue_.clear();
+  rendered_ = nullptr;
+  if (Lines().empty()) return;
+  // The lines go with their host at once: taken out one by one, each would make the layout
+  // look through all the others.
+  QWidget* old = ScrollBoxAdvertising->takeWidget();
+  lines_ = MakeLinesHost();
+  ScrollBoxAdvertising->setWidget(lines_);
+  old->hide();
+  old->deleteLater();
 }
 
 std::vector<TURLLabel*> NewsPanel::Lines() const {

@@ -8,6 +8,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "controls/buttons/xp_speed_button.h"
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/style/image_list.h"
+#include "feeds/downloader.h"
 #include "news/news_page.h"
 #include "platform/app_timer.h"
 
@@ -25,8 +27,9 @@ struct NewsPanelServices {
   QString programFolder;
   QString resourceFolder;  // where the shipped page lies; the program folder when empty
   QUrl newsUrl;
-  // Downloads url into the file; false when no usable copy came. Events keep running.
-  std::function<bool(const QUrl& url, const QString& file)> fetch;
+  // Downloads url into the file and tells, later or at once, whether a usable copy came.
+  // Without one the panel fetches with a downloader of its own.
+  std::function<void(const QUrl& url, const QString& file, std::function<void(bool saved)> done)> fetch;
   std::function<void()> playShowSound;
   // Whether the main window is on screen (not hidden to the tray or minimized).
   std::function<bool()> windowShown;
@@ -66,9 +69,14 @@ class NewsPanel : public QObject {
   void RuvXPSpeedButton1Click(QObject* Sender);
   void RuvXPSpeedButton1MouseEnter();
   void TimerAdvertisingShowTimer();
-  // Download or fall back, read, render, sound.
+  // Download or fall back, read, render, sound; the cycle ends when the page is on view.
   void FetchNewsPage(const QUrl& url);
-  void RenderNewsPage(const QString& page);
+  // The page's lines go in a batch at a time, so a long page never holds the window up;
+  // `rendered` runs once the last is in.
+  void RenderNewsPage(const QString& page, std::function<void()> rendered = {});
+  bool Rendering() const { return !queue_.empty(); }
+  // A cycle is under way: the loader's pause, the fetch or the rendering.
+  bool InCycle() const { return fetching_ || Rendering() || pause_->Enabled(); }
   void AddNewsLine(const NewsLine& line);
   void ClearNewsLabels();
   int NewsContentHeight() const;
@@ -81,12 +89,24 @@ class NewsPanel : public QObject {
   void Wheel(int notches);
   // Ends a cycle at once: loader off, lines on view.
   void EndCycle();
+  // The downloader the panel fetches with when it was given no fetch of its own.
+  FeedDownloader& Downloader() { return downloader_; }
+  static constexpr int kRenderBatch = 100;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void PageArrived(bool fetched);
+  void RenderBatch();
+  QWidget* MakeLinesHost();
+
   NewsPanelServices services_;
+  FeedDownloader downloader_;
+  DownloadJobPtr job_;
+  std::vector<NewsLine> queue_;  // lines still to go in, last first
+  std::function<void()> rendered_;
+  QTimer* renderStep_;
   QWidget* lines_;
   QMovie* loaderMovie_;
   AppTimer* pause_;

@@ -3,72 +3,91 @@
 // server connection cost the start-up nothing.
 
 #include <QAudioDevice>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
+#include <deque>
+#include <memory>
 
 #include "platform/services.h"
 #include "platform/wav_info.h"
 
 namespace {
 
+// Sounds never hold the program up: a "synchronous" sound only makes the next such sound
+// wait until it has ended, so they follow one another as the reports that asked for them.
 class MultimediaSoundPlayer : public QObject, public SoundPlayer {
  public:
   bool Play(const QString& fileName, bool synchronous) override;
+
+ private:
+  void PlayNextInTurn();
+  QSoundEffect* Start(const QString& fileName);
+
+  std::deque<QString> waiting_;
+  QSoundEffect* inTurn_ = nullptr;
 };
 
-bool MultimediaSoundPlayer::Play(const QString& fileName, bool synchronous) {
-  if (!QFileInfo(fileName).isFile()) return false;
-  // With no output device the effect still reports itself ready; ask for a device first.
-  if (QMediaDevices::audioOutputs().isEmpty()) return false;
-
+QSoundEffect* MultimediaSoundPlayer::Start(const QString& fileName) {
   auto* effect = new QSoundEffect(QMediaDevices::defaultAudioOutput(), this);
   effect->setSource(QUrl::fromLocalFile(fileName));
   if (effect->status() == QSoundEffect::Error) {
     delete effect;
-    return false;
+    return nullptr;
   }
-
-  if (!synchronous) {
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-      if (!effect->isPlaying()) effect->deleteLater();
-    });
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-      if (effect->status() == QSoundEffect::Error) effect->deleteLater();
-    });
-    effect->play();
-    return true;
-  }
-
-  // The wait is bounded by the sound's length plus loading time, so a device that
-  // never reports the end cannot hang the program. User input waits meanwhile.
+  // A device that never reports the end cannot hold the queue: the sound's length plus
+  // loading time is its most.
   int limitMs = 3000;
   QFile file(fileName);
   if (file.open(QIODevice::ReadOnly)) {
     if (auto ms = WavDurationMs(file.read(1 << 20))) limitMs = std::min(*ms, 30000) + 1500;
   }
-  QEventLoop loop;
-  bool started = false;
-  QObject::connect(effect, &QSoundEffect::playingChanged, &loop, [&] {
+  auto* limit = new QTimer(effect);
+  limit->setSingleShot(true);
+  auto started = std::make_shared<bool>(false);
+  auto finish = [this, effect] {
+    if (effect == inTurn_) {
+      inTurn_ = nullptr;
+      QTimer::singleShot(0, this, [this] { PlayNextInTurn(); });
+    }
+    effect->deleteLater();
+  };
+  QObject::connect(limit, &QTimer::timeout, effect, finish);
+  QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect, started, finish] {
     if (effect->isPlaying())
-      started = true;
-    else if (started)
-      loop.quit();
+      *started = true;
+    else if (*started)
+      finish();
   });
-  QObject::connect(effect, &QSoundEffect::statusChanged, &loop, [&] {
-    if (effect->status() == QSoundEffect::Error) loop.quit();
+  QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect, finish] {
+    if (effect->status() == QSoundEffect::Error) finish();
   });
-  QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+  limit->start(limitMs);
   effect->play();
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  const bool ok = effect->status() != QSoundEffect::Error;
-  effect->stop();
-  delete effect;
-  return ok;
+  return effect;
+}
+
+void MultimediaSoundPlayer::PlayNextInTurn() {
+  while (!inTurn_ && !waiting_.empty()) {
+    const QString next = waiting_.front();
+    waiting_.pop_front();
+    inTurn_ = Start(next);
+  }
+}
+
+bool MultimediaSoundPlayer::Play(const QString& fileName, bool synchronous) {
+  if (!QFileInfo(fileName).isFile()) return false;
+  // With no output device the effect still reports itself ready; ask for a device first.
+  if (QMediaDevices::audioOutputs().isEmpty()) return false;
+  if (!synchronous) return Start(fileName) != nullptr;
+  // A long run of reports cannot pile up sounds for minutes: a few wait, the rest are dropped.
+  if (waiting_.size() >= 4) return false;
+  waiting_.push_back(fileName);
+  PlayNextInTurn();
+  return true;
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ class TrayService {
 class SoundPlayer {
  public:
   virtual ~SoundPlayer() = default;
-  // Plays a WAV file. Synchronous play returns when the sound has finished.
-  // Returns whether the sound was accepted for playing.
+  // Plays a WAV file and returns at once, whether the sound was accepted. A synchronous
+  // sound starts only once the synchronous one before it has ended.
   virtual bool Play(const QString& fileName, bool synchronous) = 0;
 };
 

@@ -12,6 +12,7 @@ struct ItemTexts {
   QString category;
   QString description;
   QString comments;
+  bool operator==(const ItemTexts&) const = default;
 };
 
 ItemTexts ReadItemTexts(const FeedIndex& feed, int item);

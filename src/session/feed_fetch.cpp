@@ -4,86 +4,150 @@
 #include <limits>
 
 #include "reading/feed_index.h"
-#include "session/feed_session.h"
+#include "session/shown_feed.h"
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
+const QString kOffline = QStringLiteral("Нет подключения к Internet.");
 }  // namespace
 
-bool FetchRemoteFile(FetchContext& context, const QString& fileURL, const QString& FileName, bool OutMess) {
-  auto report = [&](ReportLevel level, const QString& title, const QString& text, std::optional<TSoundType> sound) {
-    if (context.report) context.report({level, title, text, sound});
-  };
-  FeedDownloader& downloader = context.downloader;
-  const std::optional<QUrl> url = FetchableUrl(fileURL);
-  const bool newsPage = FileName.contains(QLatin1String("worldqv.html"));
+QString TransferCause(DownloadResult result, TransferFailure failure, int status) {
+  switch (result) {
+    case DownloadResult::SaveFailed: return QStringLiteral("Не удалось сохранить файл.");
+    case DownloadResult::Cancelled: return QStringLiteral("Загрузка прервана.");
+    case DownloadResult::Saved:
+    case DownloadResult::Rejected: return {};
+    case DownloadResult::ConnectFailed: break;
+  }
+  switch (failure) {
+    case TransferFailure::Refused: return QStringLiteral("Сервер отказал в соединении.");
+    case TransferFailure::HostNotFound: return QStringLiteral("Сервер не найден.");
+    case TransferFailure::TimedOut: return QStringLiteral("Сервер не ответил вовремя.");
+    case TransferFailure::HttpError: return QStringLiteral("Сервер ответил ошибкой (HTTP %1).").arg(status);
+    case TransferFailure::TooLarge: return QStringLiteral("Файл слишком велик.");
+    case TransferFailure::Unsafe: return QStringLiteral("Адрес не может быть загружен.");
+    case TransferFailure::Broken:
+    case TransferFailure::None: break;
+  }
+  return QStringLiteral("Соединение с сервером прервано.");
+}
 
-  // The news page is never fresh; a feed copy is, for the update interval.
-  if (QFileInfo::exists(FileName) && !newsPage) {
-    const QDateTime written = GetFileDateTime(FileName);
+FeedFetch::FeedFetch(const FetchContext& context, const QString& fileURL, const QString& fileName, bool outMess,
+                     std::function<void(FetchEnd)> done)
+    : context_(context), fileURL_(fileURL), fileName_(fileName), outMess_(outMess), done_(std::move(done)),
+      parsed_(std::make_shared<std::shared_ptr<FeedIndex>>()) {}
+
+void FeedFetch::Say(ReportLevel level, const QString& title, const QString& text, std::optional<TSoundType> sound) {
+  if (outMess_ && !quiet_ && context_.report) context_.report({level, title, text, sound});
+}
+
+FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileURL, const QString& fileName,
+                              bool outMess, std::function<void(FetchEnd)> done) {
+  FeedFetchPtr fetch(new FeedFetch(context, fileURL, fileName, outMess, std::move(done)));
+  FeedDownloader& downloader = *context.downloader;
+  const std::optional<QUrl> url = FetchableUrl(fileURL);
+  const bool there = QFileInfo::exists(fileName);
+  // A copy is fresh for the update interval.
+  if (there) {
+    const QDateTime written = GetFileDateTime(fileName);
     const QDateTime now = context.clock ? context.clock->Now() : QDateTime::currentDateTime();
     const qint64 age = written.isValid() ? std::abs(written.msecsTo(now)) : std::numeric_limits<qint64>::max();
-    const bool sharedWithAnother = url && downloader.FetchedFromOtherUrl(FileName, *url);
-    if (IsFreshCopy(age, context.freshnessMs) && !sharedWithAnother) return true;
+    const bool sharedWithAnother = url && downloader.FetchedFromOtherUrl(fileName, *url);
+    if (IsFreshCopy(age, context.freshnessMs) && !sharedWithAnother) {
+      fetch->End({FetchEnd::Kind::Fresh, true, {}, {}});
+      return nullptr;
+    }
   }
-  // A fetch into this file is already running; what is there now is what there is.
-  if (downloader.IsDownloading(FileName)) return QFileInfo::exists(FileName);
-
   // Messages name the address as the site list holds it, never with a password.
   const QString shown = UrlForMessages(fileURL) + u'\r';
-  if (OutMess) report(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление данных с сервера..."), std::nullopt);
-
+  // A fetch into this file is already running; what is there now is what there is.
+  if (downloader.IsDownloading(fileName)) {
+    fetch->End({FetchEnd::Kind::Fresh, there, there ? QString() : QStringLiteral("Список пуст."), {}});
+    return nullptr;
+  }
+  fetch->Say(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление данных с сервера..."));
   const bool local = url && IsLocalNetworkHost(url->host());
   if (!local && context.connection && !context.connection->IsConnected()) {
-    if (!OutMess) return false;
-    const bool result = QFileInfo::exists(FileName);
-    report(ReportLevel::Warning, kUpdateTitle, shown + QStringLiteral("Нет подключения к Internet."), std::nullopt);
-    return result;
+    fetch->Say(ReportLevel::Warning, kUpdateTitle, shown + kOffline);
+    fetch->End({FetchEnd::Kind::Offline, outMess && there, kOffline, {}});
+    return nullptr;
   }
+  if (!url) {
+    fetch->Say(ReportLevel::Error, kUpdateTitle,
+               shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером."));
+    fetch->Say(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Не удалось получить удаленный файл."), stWarning);
+    fetch->End({FetchEnd::Kind::Failed, outMess && there, TransferCause(DownloadResult::ConnectFailed,
+                                                                         TransferFailure::Unsafe, 0), {}});
+    return nullptr;
+  }
+  // The body is read as a feed on the worker that checks it, so the copy is parsed once; one
+  // that is no feed never replaces a copy that is.
+  std::shared_ptr<std::shared_ptr<FeedIndex>> parsed = fetch->parsed_;
+  BodyCheck check = [parsed, fileName](const QString& body) -> std::optional<QString> {
+    std::optional<QString> problem;
+    try {
+      auto feed = std::make_shared<FeedIndex>(FeedIndex::Read(body));
+      if (feed->HasChannel())
+        *parsed = std::move(feed);
+      else
+        problem = QStringLiteral("документ не является лентой RSS");
+    } catch (const FeedDocumentError& error) {
+      problem = error.Message();
+    }
+    if (problem && QFileInfo::exists(fileName) && !FeedFileProblem(fileName)) return problem;
+    return std::nullopt;
+  };
+  FeedFetch* self = fetch.get();
+  fetch->job_ = downloader.Start(*url, fileName, check);
+  fetch->job_->OnFinished = [self](DownloadJob& job) { self->Downloaded(job); };
+  return fetch;
+}
 
-  // A feed body that does not parse never replaces a copy that does; the news page is
-  // shown whatever it holds.
-  BodyCheck keepGoodCopy;
-  if (!newsPage && context.parseBody) {
-    keepGoodCopy = [&](const QString& body) -> std::optional<QString> {
-      std::optional<QString> problem = context.parseBody(body);
-      if (problem && QFileInfo::exists(FileName) && !FeedFileProblem(FileName)) return problem;
-      return std::nullopt;
-    };
+void FeedFetch::Downloaded(DownloadJob& job) {
+  const QString shown = UrlForMessages(fileURL_) + u'\r';
+  const bool there = QFileInfo::exists(fileName_);
+  const DownloadResult outcome = job.Result();
+  const QString cause = TransferCause(outcome, job.Failure(), job.Status());
+  switch (outcome) {
+    case DownloadResult::Cancelled:
+      Say(ReportLevel::Info, kUpdateTitle, shown + cause);
+      return End({FetchEnd::Kind::Cancelled, there, cause, {}});
+    case DownloadResult::Rejected:
+      // The copy kept is shown; the balloon says why the new one was not taken.
+      Say(ReportLevel::Error, QStringLiteral("Документ"), HeaderParseFailure(job.RejectReason()), stError);
+      return End({FetchEnd::Kind::Rejected, true, {}, {}});
+    case DownloadResult::Saved:
+      Say(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление выполнено."), stUpdate);
+      return End({FetchEnd::Kind::Saved, true, {}, *parsed_, job.NotModified()});
+    case DownloadResult::SaveFailed:
+      Say(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Ошибка обновления: \rне удалось сохранить файл."));
+      break;
+    case DownloadResult::ConnectFailed: {
+      // A server that answered is named by its answer: a 404 is no broken connection.
+      const QString answer = job.Status() >= 400 ? QStringLiteral(" (HTTP %1)").arg(job.Status()) : QString();
+      Say(ReportLevel::Error, kUpdateTitle,
+          shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером.") + answer);
+      break;
+    }
   }
-  DownloadResult outcome = DownloadResult::ConnectFailed;
-  if (url) {
-    auto download = [&] { return downloader.Download(*url, FileName, keepGoodCopy); };
-    outcome = context.around ? context.around(download) : download();
-  }
-
-  if (context.cancelled && context.cancelled() && outcome != DownloadResult::Saved) {
-    if (OutMess) report(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Загрузка прервана."), std::nullopt);
-    return QFileInfo::exists(FileName);
-  }
-  if (outcome == DownloadResult::Rejected) {
-    // The copy kept is shown; the balloon says why the new one was not taken.
-    if (OutMess)
-      report(ReportLevel::Error, QStringLiteral("Документ"), HeaderParseFailure(downloader.RejectReason()), stError);
-    return true;
-  }
-  if (outcome == DownloadResult::Saved) {
-    if (OutMess) report(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление выполнено."), stUpdate);
-    return true;
-  }
-  if (!OutMess) return false;
-  if (outcome == DownloadResult::SaveFailed)
-    report(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Ошибка обновления: \rне удалось сохранить файл."),
-           std::nullopt);
-  else {
-    // A server that answered is named by its answer: a 404 is no broken connection.
-    const int status = url ? downloader.LastStatus() : 0;
-    const QString answer = status >= 400 ? QStringLiteral(" (HTTP %1)").arg(status) : QString();
-    report(ReportLevel::Error, kUpdateTitle,
-           shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером.") + answer,
-           std::nullopt);
-  }
-  report(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Не удалось получить удаленный файл."), stWarning);
+  Say(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Не удалось получить удаленный файл."), stWarning);
   // The last good copy is still there to be shown.
-  return QFileInfo::exists(FileName);
+  End({FetchEnd::Kind::Failed, outMess_ && there, cause, {}});
+}
+
+void FeedFetch::End(FetchEnd end) {
+  // The owner may let this fetch go from `done`; nothing of it is touched afterwards.
+  auto done = std::move(done_);
+  done_ = nullptr;
+  if (done) done(std::move(end));
+}
+
+void FeedFetch::Cancel() {
+  if (job_ && !job_->IsFinished()) job_->Cancel();
+}
+
+void FeedFetch::Drop() {
+  quiet_ = true;
+  done_ = nullptr;
+  if (job_ && !job_->IsFinished()) job_->Cancel();
 }

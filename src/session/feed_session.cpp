@@ -1,232 +1,397 @@
 #include "session/feed_session.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <numeric>
-#include <sys/stat.h>
+#include <QThreadPool>
 
-#include "reading/item_texts.h"
-#include "feeds/downloader.h"
+#include "archive/archive_templates.h"
+#include "feeds/current_feed.h"
+#include "platform/app_timer.h"
+#include "platform/local_files.h"
+#include "reading/feed_index.h"
 #include "reading/keyword_filter.h"
-#include "reading/text_cleanup.h"
 
 namespace {
-
 const QString kDocumentTitle = QStringLiteral("Документ");
-
-QString ParseFailureText(const QString& what, const QString& detail) {
-  return detail.isEmpty() ? what : what + QStringLiteral("\r\n") + detail;
-}
-
-const QString kHeaderFailure = QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).");
-
 }  // namespace
 
-QString HeaderParseFailure(const QString& detail) { return ParseFailureText(kHeaderFailure, detail); }
-
-FeedSession::FeedSession() = default;
-
-void FeedSession::SetFile(const QString& fileName) {
-  if (fileName == file_) return;
-  file_ = fileName;
-  // A parse of another file stays until the new one is read: it may be the preloaded one.
+FeedSession::FeedSession(SessionEnvironment environment)
+    : env_(std::move(environment)),
+      channelTemplate_(MakeArchiveChannelTemplate(env_.applicationTitle, env_.homePage)),
+      itemTemplate_(MakeArchiveItemTemplate()),
+      timer1_(new AppTimer(&owner_)),
+      timer2_(new AppTimer(&owner_, 500)),
+      alive_(std::make_shared<FeedSession*>(this)) {
+  timer1_->OnTimer = [this](AppTimer*) { UpdateTick(); };
+  timer2_->OnTimer = [this](AppTimer*) { Timer2Timer(false); };
 }
 
-void FeedSession::Clear() {
-  file_.clear();
-  shown_.reset();
-  ForgetParse();
+FeedSession::~FeedSession() {
+  *alive_ = nullptr;
+  Close();
 }
 
-void FeedSession::ForgetParse() {
-  parsedFrom_.reset();
-  passing_.clear();
-  passingFor_.reset();
-  feed_.reset();
+void FeedSession::Close() {
+  closed_ = true;
+  starting_ = true;
+  for (AppTimer* timer : {timer1_, timer2_}) timer->SetEnabled(false);
+  if (fetch_) fetch_->Drop();
+  fetch_.reset();
+  parsing_.clear();
+  downloader_.Cancel();
 }
 
-std::optional<FeedSession::FileIdentity> FeedSession::Identify(const QString& path) {
-  struct stat info {};
-  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-    return std::nullopt;
-  return FileIdentity{QString(), qint64(info.st_size),
-                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, std::uint64_t(info.st_ino)};
+void FeedSession::Changed() {
+  if (!closed_ && OnViewChanged) OnViewChanged();
 }
 
-void FeedSession::Adopt(FeedIndex&& parsed, const FileIdentity& identity) {
-  ForgetParse();
-  feed_.emplace(std::move(parsed));
-  parsedFrom_ = identity;
+void FeedSession::Report(const ReportRequest& request) {
+  if (!closed_ && env_.reporter) env_.reporter->Report(request);
 }
 
-std::optional<QString> FeedSession::Preload(const QString& candidate) {
-  const std::optional<FileIdentity> identity = Identify(candidate);
-  if (!identity) return QStringLiteral("файл не найден");
-  // The parse in memory is of the copy being replaced: it goes first, so two large feeds
-  // are never held at once.
-  ForgetParse();
-  try {
-    ++parses_;
-    FeedIndex parsed = FeedIndex::Read(candidate);
-    if (!parsed.HasChannel()) return QStringLiteral("документ не является лентой RSS");
-    // Renamed into place, the file keeps its content, size, time and inode.
-    Adopt(std::move(parsed), *identity);
-  } catch (const FeedDocumentError& error) {
-    return error.Message();
+// ---- options, sites, categories ----
+
+void FeedSession::OptionsChanged(const SessionOptions& options) {
+  options_ = options;
+  shown_.filter.anyWord = options.anyWord;
+}
+
+void FeedSession::ApplyOptions(const SessionOptions& options) {
+  OptionsChanged(options);
+  // Without a chosen interval there is no number for the timer.
+  bool ok = false;
+  const int minutes = options.timeOut.toInt(&ok);
+  if (ok) timer1_->SetInterval(minutes * 60000 + 5000);
+  if (starting_)
+    timer1_->SetEnabled(true);
+  else
+    TimerRestart(*timer1_, true);
+}
+
+void FeedSession::SetSites(SiteList sites) { sites_ = std::move(sites); }
+
+const TRSSItemData* FeedSession::Record() const {
+  return site_ >= 0 && site_ < int(sites_.size()) ? sites_[site_].data.get() : nullptr;
+}
+
+QStringList FeedSession::CategoryNames() const {
+  const TRSSItemData* record = Record();
+  return record ? record->Name : QStringList();
+}
+
+std::optional<QString> FeedSession::CurrentUrl() const { return CurrentFeedUrl(site_, Record(), category_); }
+
+QString FeedSession::FeedFile(const QString& url) const { return FeedFileName(env_.programFolder, site_, url); }
+
+QString FeedSession::ArchiveFileName() const { return FeedFileName(env_.programFolder, 0, kArchiveFeedUrl); }
+
+void FeedSession::ChooseSite(int index) {
+  if (env_.reporter) env_.reporter->TimerHideBallonTimer();
+  view_.archiveEnabled = false;
+  view_.archiveRemoves = index == 0;
+  if (starting_) {
+    site_ = index;
+    return Changed();
   }
-  return std::nullopt;
+  ++choice_;
+  parsing_.clear();
+  SetFetch(nullptr);  // the other site's download gives way, its copy kept
+  ClearData();
+  site_ = index;
+  const TRSSItemData* record = Record();
+  category_ = record && record->Count() > 0 ? std::optional<int>(0) : std::nullopt;
+  if (OnCategoriesChanged) OnCategoriesChanged();
+  shown_.CurrentItemIndex = 0;
+  LoadCurrentFeed();
 }
 
-void FeedSession::EnsureParsed() {
-  const std::optional<FileIdentity> identity = Identify(file_);
-  if (identity && parsedFrom_ && *identity == *parsedFrom_ && feed_) return;
-  ForgetParse();
-  ++parses_;
-  Adopt(FeedIndex::Read(file_), identity.value_or(FileIdentity{}));  // raises on a file that does not parse
+void FeedSession::ChooseCategory(std::optional<int> position) {
+  if (closed_) return;
+  if (env_.reporter) env_.reporter->TimerHideBallonTimer();
+  if (position) {
+    const TRSSItemData* record = Record();
+    if (record && *position >= 0 && *position < record->Count()) category_ = *position;
+    ++choice_;
+    parsing_.clear();
+    SetFetch(nullptr);
+  }
+  if (env_.reporter) env_.reporter->ClearStatus();
+  view_.header = {};
+  Changed();
+  shown_.CurrentItemIndex = 0;
+  LoadCurrentFeed();
 }
 
-const std::vector<int>& FeedSession::Passing() {
-  if (passingFor_ && *passingFor_ == filter) return passing_;
-  passing_.clear();
-  if (!filter.Active()) {
-    passing_.resize(feed_->ItemCount());
-    std::iota(passing_.begin(), passing_.end(), 0);
+void FeedSession::LoadCurrentFeed() {
+  // The archive is a local file; every other feed comes through the update tick.
+  if (site_ > 0) {
+    TimerRestart(*timer1_, true);
   } else {
-    auto passes = [this](const QString& text) {
-      return text.isEmpty() || FilterPasses(filter.words, text, filter.anyWord);
-    };
-    for (int i = 0; i < feed_->ItemCount(); ++i) {
-      const QString title = CheckXMLStr(feed_->Field(i, ItemField::Title));
-      const QString link = CheckXMLStr(feed_->Field(i, ItemField::Link));
-      const QString description = CheckXMLStr(feed_->Field(i, ItemField::Description));
-      if (passes(title) || passes(link) || passes(description)) passing_.push_back(i);
-    }
+    LoadXmlFileGetTitle();
+    LoadXmlFileGetItem(0);
   }
-  passingFor_ = filter;
-  return passing_;
 }
 
-HeaderResult FeedSession::ReadHeader() {
-  HeaderResult result;
-  const QString& failure = kHeaderFailure;
-  try {
-    EnsureParsed();
-  } catch (const FeedParseError& error) {
-    result.parseFailed = true;
-    result.reports.push_back({ReportLevel::Error, kDocumentTitle, ParseFailureText(failure, error.Message()), stError});
-    return result;
-  } catch (const std::exception&) {
-    result.parseFailed = true;
-    result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
-    return result;
-  }
-  ShownChannel channel;
-  if (feed_->RootHasChildren()) {
-    channel.title = feed_->ChannelTitle();
-    channel.link = feed_->ChannelLink();
-    QString built = feed_->ChannelBuilt();
-    if (built.isEmpty()) built = QStringLiteral("неизвестно");
-    channel.date = QStringLiteral("Обновлено: ") + built;
-    result.channel = channel;
-  }
-  result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Файл загружен."), std::nullopt});
-  return result;
+// ---- reading the shown feed ----
+
+void FeedSession::ClearData() {
+  if (env_.reporter) env_.reporter->ClearStatus();
+  view_.header = {};
+  view_.item = {};
+  shown_.ForgetShown();
+  shown_.CurrentItemIndex = 0;
+  shown_.ItemCount = 0;
+  view_.jumpCount = 0;
+  view_.jumpIndex = -1;
+  view_.jumpEnabled = false;
+  // Nothing shown, nothing to step to.
+  view_.backEnabled = false;
+  view_.nextEnabled = false;
+  Changed();
 }
 
-ItemResult FeedSession::ShowItem(int index) {
-  ItemResult result;
-  ItemCount = 0;
-  shown_.reset();
-  const bool fileThere = !file_.isEmpty() && QFileInfo::exists(file_);
-  int total = 0, passed = 0;
-  bool found = false;
-  if (fileThere) {
-    const QString failure = QStringLiteral("Ошибка парсинга элемента XML-документа (LoadXmlFileGetItem).");
+void FeedSession::ClearView() {
+  ClearData();
+  shown_.Clear();
+  view_.archiveEnabled = false;
+  Changed();
+}
+
+void FeedSession::LoadXmlFileGetTitle() {
+  if (closed_) return;
+  view_.backEnabled = false;
+  view_.nextEnabled = false;
+  view_.jumpCount = 0;
+  view_.jumpIndex = -1;
+  view_.jumpEnabled = false;
+  Changed();
+  if (!category_ || site_ < 0) return;
+  const std::optional<QString> url = CurrentUrl();
+  if (!url) {
+    Report({ReportLevel::Error, kDocumentTitle, QStringLiteral("Не определен URL RSS ленты."), stError});
+    return;
+  }
+  const QString file = FeedFile(*url);
+  if (!QFileInfo::exists(file) && site_ == 0) {
+    // First visit of the archive: an empty archive from its skeleton.
     try {
-      EnsureParsed();
-    } catch (const FeedParseError& error) {
-      result.parseFailed = true;
-      result.reports.push_back({ReportLevel::Error, kDocumentTitle, ParseFailureText(failure, error.Message()), stError});
-    } catch (const std::exception&) {
-      result.parseFailed = true;
-      result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
+      SaveLocalFile(file, channelTemplate_);
+    } catch (const LocalFileError& error) {
+      if (env_.generalError) env_.generalError(error.Message());
     }
-    if (!result.parseFailed && index >= 0 && feed_->RootHasChildren()) {
-      total = feed_->ItemCount();
-      const std::vector<int>& passing = Passing();
-      passed = int(passing.size());
-      if (index < passed) {
-        result.item = ReadItemTexts(*feed_, passing[index]);
-        shown_ = result.item;
-        CurrentItemIndex = index;
-        found = true;
-      }
-    }
-  }
-  if (!result.parseFailed) {
-    if (found) {
-      result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle,
-                                QStringLiteral("Элемент %1 загружен. Всего элементов %2.").arg(index + 1).arg(passed),
-                                filter.Active() ? std::optional<TSoundType>(stItemok) : std::nullopt});
-    } else if (total < 1) {
-      result.reports.push_back({ReportLevel::Info, kDocumentTitle,
-                                fileThere ? QStringLiteral("Список пуст.") : QStringLiteral("Файл не найден."),
-                                stItemempty});
-    } else {
-      result.reports.push_back({ReportLevel::Info, kDocumentTitle,
-                                QStringLiteral("Элемент не найден. Всего элементов %1.").arg(total), stItemfail});
-    }
-  }
-  ItemCount = passed;
-  result.count = passed;
-  result.backEnabled = CurrentItemIndex > 0;
-  result.nextEnabled = passed > 0 && CurrentItemIndex < passed - 1;
-  result.archiveEnabled = passed > 0;
-  return result;
-}
-
-int FeedSession::FindItem(const QString& link) {
-  if (file_.isEmpty() || !QFileInfo::exists(file_)) return -1;
-  try {
-    EnsureParsed();
-  } catch (const std::exception&) {
-    return -1;
-  }
-  const std::vector<int>& passing = Passing();
-  for (int i = 0; i < int(passing.size()); ++i)
-    if (CheckXMLStr(feed_->Field(passing[i], ItemField::Link)) == link) return i;
-  return -1;
-}
-
-TickResult FeedSession::UpdateTick(const QString& url, const QString& file, bool keepPosition, bool filterChanged,
-                                   const std::function<FetchOutcome(const QString&, const QString&)>& fetch) {
-  TickResult tick;
-  switch (fetch(url, file)) {
-    case FetchOutcome::Abandoned:
-      return tick;
-    case FetchOutcome::Failed:
-      tick.reports.push_back({ReportLevel::Warning, kDocumentTitle,
-                              WithoutPassword(url) + QStringLiteral("\rНет подключения к Internet.\rСписок пуст."),
-                              stNoconnect});
-      return tick;
-    case FetchOutcome::Fetched:
-      break;
   }
   if (!QFileInfo::exists(file)) {
-    tick.reports.push_back({ReportLevel::Info, kDocumentTitle, QStringLiteral("Список пуст."), stItemempty});
-    return tick;
+    shown_.SetFile(QString());
+    Report({ReportLevel::Error, kDocumentTitle, QStringLiteral("Файл не найден: \r") + file, std::nullopt});
+    return;
   }
-  // Keep the shown item by its link, looked up in the copy just fetched; after a category
+  shown_.SetFile(file);
+  const HeaderResult header = shown_.ReadHeader();
+  if (header.parseFailed) ClearData();
+  if (header.channel) view_.header = *header.channel;
+  Changed();
+  for (const ReportRequest& report : header.reports) Report(report);
+}
+
+void FeedSession::LoadXmlFileGetItem(int itemIndex) {
+  if (closed_) return;
+  ShowItemResult(shown_.ShowItem(itemIndex));
+}
+
+void FeedSession::ShowItemResult(const ItemResult& result) {
+  if (result.parseFailed) {
+    ClearData();
+    shown_.ItemCount = result.count;
+  }
+  view_.item = result.item.value_or(ShownItem{});
+  Changed();
+  for (const ReportRequest& report : result.reports) Report(report);
+  view_.backEnabled = result.backEnabled;
+  view_.nextEnabled = result.nextEnabled;
+  // The jump list always holds "1" to the count.
+  view_.jumpCount = result.count;
+  view_.jumpIndex = shown_.CurrentItemIndex < result.count ? shown_.CurrentItemIndex : -1;
+  view_.jumpEnabled = result.count > 1;
+  view_.archiveEnabled = result.archiveEnabled;
+  Changed();
+  if (!result.walkError.isEmpty() && env_.generalError) env_.generalError(result.walkError);
+}
+
+int FeedSession::FindXmlFileIndexItem(const QString& link) { return shown_.FindItem(link); }
+
+bool FeedSession::ApplyFilter(const QString& text) const {
+  if (text.isEmpty() || !shown_.filter.Active()) return true;
+  return FilterPasses(shown_.filter.words, text, shown_.filter.anyWord);
+}
+
+void FeedSession::Step(int delta) {
+  if (closed_) return;
+  shown_.CurrentItemIndex += delta;
+  LoadXmlFileGetItem(shown_.CurrentItemIndex);
+}
+
+void FeedSession::Jump(int index) {
+  if (closed_ || index < 0) return;
+  shown_.CurrentItemIndex = index;
+  LoadXmlFileGetItem(index);
+}
+
+// ---- the filter ----
+
+void FeedSession::SetFilterText(const QString& text) { shown_.filter.words = text; }
+
+void FeedSession::FilterKeyUp(bool modifiersHeld) {
+  if (modifiersHeld) return;
+  const QString& text = shown_.filter.words;
+  view_.filterEnabled = !text.isEmpty();
+  shown_.filter.enabled = view_.filterEnabled;
+  filterKeyPending_ = true;
+  // A key that changed nothing stops a waiting reload.
+  timer2_->SetEnabled(text != lastFilterText_);
+  lastFilterText_ = text;
+  filterChanged_ = true;
+  Changed();
+}
+
+void FeedSession::FilterBoxClicked(bool checked) {
+  shown_.filter.checked = checked;
+  filterKeyPending_ = false;
+  filterChanged_ = true;
+  Timer2Timer(true);
+}
+
+void FeedSession::RestoreFilter(const QString& words, bool checked) {
+  shown_.filter.words = words;
+  shown_.filter.checked = checked;
+  view_.filterEnabled = !words.isEmpty();
+  shown_.filter.enabled = view_.filterEnabled;
+  lastFilterText_ = words;
+  Changed();
+}
+
+void FeedSession::Timer2Timer(bool fromCheckBox) {
+  if (closed_) return;
+  if (filterKeyPending_) {
+    filterKeyPending_ = false;
+    return;
+  }
+  timer2_->SetEnabled(false);
+  // Words edited while the filter is off reload nothing.
+  if (!CategoryNames().isEmpty() && (shown_.filter.checked || fromCheckBox)) ChooseCategory(std::nullopt);
+}
+
+// ---- the update ----
+
+FeedFetchPtr FeedSession::GetInetFile(const QString& fileURL, const QString& fileName, bool outMess,
+                                      std::function<void(FetchEnd)> done) {
+  FetchContext context;
+  context.downloader = &downloader_;
+  context.clock = env_.clock;
+  context.connection = env_.connection;
+  context.freshnessMs = FreshnessWindowMs(options_.timeOut);
+  context.report = [alive = alive_](const ReportRequest& request) {
+    if (*alive) (*alive)->Report(request);
+  };
+  return FeedFetch::Start(context, fileURL, fileName, outMess, std::move(done));
+}
+
+void FeedSession::SetFetch(FeedFetchPtr fetch) {
+  if (fetch_) fetch_->Drop();
+  fetch_ = std::move(fetch);
+  LoadingChanged();
+}
+
+void FeedSession::LoadingChanged() {
+  const bool now = Loading();
+  if (now == toldLoading_ || closed_) return;
+  toldLoading_ = now;
+  if (OnLoading) OnLoading(now);
+}
+
+void FeedSession::UpdateTick() {
+  if (closed_ || site_ <= 0) return;
+  const std::optional<QString> url = CurrentUrl();
+  if (!url) return;
+  const QString file = FeedFile(*url);
+  if ((fetch_ && fetch_->FileName() == file) || parsing_ == file) {
+    // This feed is on its way already; what is on screen of it answers the filter meanwhile.
+    if (shown_.Holds(file)) ShowFetched(file);
+    return;
+  }
+  SetFetch(nullptr);
+  parsing_.clear();
+  const quint64 choice = choice_;
+  FeedFetchPtr fetch = GetInetFile(*url, file, true, [this, alive = alive_, choice, url = *url, file](FetchEnd end) {
+    if (*alive) AfterFetch(choice, url, file, std::move(end));
+  });
+  if (fetch) SetFetch(std::move(fetch));
+}
+
+void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end) {
+  if (closed_ || choice != choice_) return;
+  SetFetch(nullptr);
+  if (!end.copy) {
+    // The last word names the cause, and nothing of another feed stays on screen.
+    const bool cancelled = end.kind == FetchEnd::Kind::Cancelled;
+    ClearView();
+    Report({cancelled ? ReportLevel::Info : ReportLevel::Warning, kDocumentTitle,
+            WithoutPassword(url) + u'\r' + end.cause + QStringLiteral("\rСписок пуст."),
+            cancelled ? std::nullopt : std::optional(stNoconnect)});
+    return;
+  }
+  if (!QFileInfo::exists(file)) {
+    Report({ReportLevel::Info, kDocumentTitle, QStringLiteral("Список пуст."), stItemempty});
+    return;
+  }
+  if (end.parsed) shown_.Adopt(file, std::move(end.parsed));
+  if (end.unchanged) shown_.Renewed(file);
+  ParseThen(file, choice, [this, file] { ShowFetched(file); });
+}
+
+void FeedSession::ParseThen(const QString& file, quint64 choice, std::function<void()> then) {
+  if (shown_.ParsedAsOnDisk(file)) return then();
+  // Read beside the view, which meanwhile keeps showing what it shows.
+  parsing_ = file;
+  LoadingChanged();
+  auto parsed = std::make_shared<std::shared_ptr<FeedIndex>>();
+  QThreadPool::globalInstance()->start([alive = alive_, file, choice, parsed, then = std::move(then)] {
+    try {
+      *parsed = std::make_shared<FeedIndex>(FeedIndex::Read(file));
+    } catch (const FeedDocumentError&) {
+      // Read again where the reports are made, with the parser's words.
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, file, choice, parsed, then] {
+      FeedSession* self = *alive;
+      if (!self || self->closed_ || self->parsing_ != file || choice != self->choice_) return;
+      self->parsing_.clear();
+      self->LoadingChanged();
+      if (*parsed) self->shown_.Adopt(file, *parsed);
+      then();
+    }, Qt::QueuedConnection);
+  });
+}
+
+void FeedSession::ShowFetched(const QString& file) {
+  // Keep the shown item by its link, looked up in the copy that came; after a category
   // change the shown file is still the previous feed's, and the new one opens at its start.
-  if (keepPosition && shown_ && !shown_->link.isEmpty() && !filterChanged && file_ == file) {
-    const int index = FindItem(shown_->link);
+  const std::optional<ShownItem>& shown = shown_.Shown();
+  if (options_.storeItemPos && shown && !shown->link.isEmpty() && !filterChanged_ && shown_.File() == file) {
+    const QString link = shown->link;
+    shown_.SetFile(file);
+    const int index = shown_.FindItem(link);
     if (index >= 0) {
-      CurrentItemIndex = index;
+      shown_.CurrentItemIndex = index;
     } else {
-      CurrentItemIndex = 0;
-      if (!filter.checked)
-        tick.reports.push_back({ReportLevel::Info, kDocumentTitle, QStringLiteral("Элемент не найден."), stItemfail});
+      shown_.CurrentItemIndex = 0;
+      if (!shown_.filter.checked)
+        Report({ReportLevel::Info, kDocumentTitle, QStringLiteral("Элемент не найден."), stItemfail});
     }
   }
-  tick.show = true;
-  return tick;
+  filterChanged_ = false;
+  LoadXmlFileGetTitle();
+  LoadXmlFileGetItem(shown_.CurrentItemIndex);
+}
+
+void FeedSession::Cancel() {
+  if (fetch_) fetch_->Cancel();
 }

@@ -1,136 +1,180 @@
 #pragma once
-// The reading core: the shown feed's parsed document, the item index and count, the
-// keyword filter. It parses a feed file once and answers every step, jump, filter change
-// and position search from memory until the file changes on disk. It knows no window: it
-// hands back plain values and report requests.
+// The feed on screen and every command on it: the site and category chosen, the feed's
+// address and file, its parse with the item index and the filter, the download running for
+// it, the update and filter timers, and the archive commands. Nothing here waits: a download
+// runs beside the view, which keeps answering steps, jumps, the filter and the archive
+// button on what it shows. It knows no window: it tells what to paint by plain values and
+// reports through the reporter.
 
+#include <QObject>
 #include <QString>
-#include <cstdint>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
-#include "reading/feed_index.h"
-#include "reading/item_texts.h"
-#include "session/load_queue.h"
-#include "session/report.h"
+#include "feeds/downloader.h"
+#include "feeds/site_list.h"
+#include "platform/reporter.h"
+#include "session/feed_fetch.h"
+#include "session/shown_feed.h"
 
-// The keyword filter as the item bar holds it.
-struct FilterState {
-  QString words;
-  bool checked = false;  // the "Фильтр" box
-  bool enabled = false;  // the box can be used (there are words)
-  bool anyWord = false;  // "ИЛИ": any word passes; else all words must be found
+class AppTimer;
 
-  bool Active() const { return checked && enabled && !words.isEmpty(); }
-  bool operator==(const FilterState&) const = default;
+// The options the feed view follows.
+struct SessionOptions {
+  QString timeOut = QStringLiteral("30");  // the update interval in minutes, as the list shows it
+  bool storeItemPos = false;               // keep the shown item by its link across updates
+  bool anyWord = false;                    // "ИЛИ": any filter word passes
+  bool operator==(const SessionOptions&) const = default;
 };
 
-struct ShownChannel {
-  QString title;
-  QString link;
-  QString date;  // the caption under the title: "Обновлено: ..."
-};
-
-// An item as the view shows it: its texts after the clean-up.
-using ShownItem = ItemTexts;
-
-// What the header read gives: the channel, or nothing with the reason reported.
-struct HeaderResult {
-  std::optional<ShownChannel> channel;
-  bool parseFailed = false;
-  std::vector<ReportRequest> reports;
-};
-
-// What showing an item gives: the item when found, the count of items that pass the
-// filter, the step buttons' states and what to report.
-struct ItemResult {
-  std::optional<ShownItem> item;
-  bool parseFailed = false;
-  int count = 0;
+// What the feed view shows: the channel header, the item, and the item bar's controls.
+struct FeedViewState {
+  ShownChannel header;
+  ShownItem item;  // all texts empty when no item is shown
   bool backEnabled = false;
   bool nextEnabled = false;
+  int jumpCount = 0;   // the jump list holds the numbers 1 to jumpCount
+  int jumpIndex = -1;  // its selected entry; none when negative
+  bool jumpEnabled = false;
+  bool archiveRemoves = true;  // "Удалить" on the archive tab, "В архив" elsewhere
   bool archiveEnabled = false;
-  std::vector<ReportRequest> reports;
-  QString walkError;  // for the general error box
+  bool filterEnabled = false;  // the "Фильтр" box can be used: there are words
+  bool operator==(const FeedViewState&) const = default;
 };
 
-// What fetching the shown feed came to, for the update tick.
-enum class FetchOutcome {
-  Fetched,    // a copy is there to show
-  Failed,     // no copy to show
-  Abandoned,  // the program is going away: nothing more is done
-};
-
-// What an update tick did: whether the feed is to be shown again, and what to report first.
-struct TickResult {
-  bool show = false;
-  std::vector<ReportRequest> reports;
+// What the session is given.
+struct SessionEnvironment {
+  QString programFolder;
+  Reporter* reporter = nullptr;
+  const Clock* clock = nullptr;            // the real time when none
+  ConnectionProbe* connection = nullptr;   // connected when none
+  QString applicationTitle = QStringLiteral("Quorvane");
+  QString homePage;                        // the archive channel's link
+  // Errors no report covers (a file that cannot be read or written), for the error box.
+  std::function<void(const QString&)> generalError;
 };
 
 class FeedSession {
  public:
-  FeedSession();
+  explicit FeedSession(SessionEnvironment environment);
+  ~FeedSession();
+  FeedSession(const FeedSession&) = delete;
+  FeedSession& operator=(const FeedSession&) = delete;
 
-  // The feed file shown; an empty name shows nothing.
-  void SetFile(const QString& fileName);
-  const QString& File() const { return file_; }
-  // Parses a file that is about to replace the shown one (a download's body), so the
-  // replaced file is not parsed again. Nothing when it is a feed, else why it is not.
-  std::optional<QString> Preload(const QString& candidate);
+  // ---- what the window hands in
+  // While starting (and again once closing), choosing a site only sets the archive button.
+  void SetStarting(bool starting) { starting_ = starting; }
+  // Options as edited take effect for the next command.
+  void OptionsChanged(const SessionOptions& options);
+  // Options read or stored: the update interval too, which starts counting anew (with an
+  // update at once unless starting).
+  void ApplyOptions(const SessionOptions& options);
+  // The site list the tabs show; the records are shared with the settings window.
+  void SetSites(SiteList sites);
+  // A site tab became current: the categories of the site, its first feed loaded.
+  void ChooseSite(int index);
+  // A category chosen by its place in the menu; nothing reloads the current one (the filter).
+  void ChooseCategory(std::optional<int> position);
+  void Step(int delta);
+  void Jump(int index);
+  // Adds the shown item to the archive, or on the archive tab removes it.
+  void ArchiveCommand();
+  // The filter's words as the box holds them; a key released in the box; the check box.
+  void SetFilterText(const QString& text);
+  void SetFilterChecked(bool checked) { shown_.filter.checked = checked; }
+  void FilterKeyUp(bool modifiersHeld);
+  void FilterBoxClicked(bool checked);
+  void RestoreFilter(const QString& words, bool checked);
+  // The periodic update of a remote feed (and how a choice loads one).
+  void UpdateTick();
+  // Gives the running download up: "Загрузка прервана.", the copy kept.
+  void Cancel();
+  // The window is going: the download ends, the timers stop, nothing more is reported.
+  void Close();
 
-  FilterState filter;
-  LoadQueue loads;
-  // The chosen category (feed) of the shown site, by its place in the site's list.
-  std::optional<int> category;
-  int CurrentItemIndex = 0;
-  int ItemCount = 0;
+  // ---- the spec's operations, kept by name
+  void LoadXmlFileGetTitle();
+  void LoadXmlFileGetItem(int itemIndex);
+  void ClearData();
+  int FindXmlFileIndexItem(const QString& link);
+  bool ApplyFilter(const QString& text) const;
 
-  HeaderResult ReadHeader();
-  // Shows the item at `index` among those the filter passes.
-  ItemResult ShowItem(int index);
-  // The index, among the items the filter passes, of the first one whose link reads as
-  // `link`; -1 when none does or the file does not parse.
-  int FindItem(const QString& link);
-  // The periodic update of a remote feed: fetches it into `file`, and when a copy is there
-  // makes it the shown file and, with `keepPosition`, finds the shown item again by its link.
-  TickResult UpdateTick(const QString& url, const QString& file, bool keepPosition, bool filterChanged,
-                        const std::function<FetchOutcome(const QString& url, const QString& file)>& fetch);
+  // ---- what the window paints
+  const FeedViewState& View() const { return view_; }
+  const SiteList& Sites() const { return sites_; }
+  int Site() const { return site_; }
+  // The feeds of the current site, as the "Категория" menu lists them, and the chosen one.
+  QStringList CategoryNames() const;
+  std::optional<int> Category() const { return category_; }
+  // The current feed's address and file; nothing when the category has none.
+  std::optional<QString> CurrentUrl() const;
+  QString FeedFile(const QString& url) const;
+  QString ArchiveFileName() const;
+  // A download runs for the shown site.
+  bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty(); }
+  int CurrentItemIndex() const { return shown_.CurrentItemIndex; }
+  int ItemCount() const { return shown_.ItemCount; }
+  const FilterState& Filter() const { return shown_.filter; }
+  bool FilterChanged() const { return filterChanged_; }
+  // The words as the last key in the box left them.
+  const QString& LastFilterText() const { return lastFilterText_; }
+  const ShownFeed& Shown() const { return shown_; }
+  AppTimer* UpdateTimer() const { return timer1_; }
+  AppTimer* FilterTimer() const { return timer2_; }
+  FeedDownloader& Downloader() { return downloader_; }
+  const QString& ArchiveChannelTemplate() const { return channelTemplate_; }
 
-  // Forgets the shown file and the parse.
-  void Clear();
-  // The item on screen, as the last ShowItem found it; the archive and the update take it
-  // from here.
-  const std::optional<ShownItem>& Shown() const { return shown_; }
-  void ForgetShown() { shown_.reset(); }
+  // Told after every change of View(); after a change of the site's categories; when a
+  // download for the view starts or ends.
+  std::function<void()> OnViewChanged;
+  std::function<void()> OnCategoriesChanged;
+  std::function<void(bool loading)> OnLoading;
 
-  // How many times a file was parsed, for tests of the parse-once rule.
-  int Parses() const { return parses_; }
+  // Starts GetInetFile's rule for the address into the file with this session's options.
+  FeedFetchPtr GetInetFile(const QString& fileURL, const QString& fileName, bool outMess,
+                           std::function<void(FetchEnd)> done);
 
  private:
-  struct FileIdentity {
-    QString path;
-    qint64 size = -1;
-    qint64 modified = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-  };
-  static std::optional<FileIdentity> Identify(const QString& path);
-  // Parses the shown file unless the parse in memory is of the same file content.
-  void EnsureParsed();
-  void Adopt(FeedIndex&& parsed, const FileIdentity& identity);
-  void ForgetParse();
-  // Positions (in the feed) of the items the filter passes; all when the filter is off.
-  const std::vector<int>& Passing();
+  void Timer2Timer(bool fromCheckBox);
+  void LoadCurrentFeed();
+  void Changed();
+  void Report(const ReportRequest& request);
+  void SetFetch(FeedFetchPtr fetch);
+  void LoadingChanged();
+  void AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end);
+  // Shows the feed of `file` after it came: the shown item found again, header, item.
+  void ShowFetched(const QString& file);
+  // Runs `then` once the file's parse is in memory; a large file is read on a worker.
+  void ParseThen(const QString& file, quint64 choice, std::function<void()> then);
+  // No copy to show after a failed fetch: nothing of another feed stays on screen.
+  void ClearView();
+  void ShowItemResult(const ItemResult& result);
+  void AddToArchive();
+  void RemoveFromArchive();
+  const TRSSItemData* Record() const;
 
-  QString file_;
-  std::optional<FeedIndex> feed_;
-  std::optional<FileIdentity> parsedFrom_;
-  std::vector<int> passing_;
-  std::optional<FilterState> passingFor_;
-  std::optional<ShownItem> shown_;
-  int parses_ = 0;
+  SessionEnvironment env_;
+  FeedDownloader downloader_;
+  ShownFeed shown_;
+  SiteList sites_;
+  int site_ = 0;
+  std::optional<int> category_;
+  SessionOptions options_;
+  FeedViewState view_;
+  QString channelTemplate_, itemTemplate_;
+  bool starting_ = true;
+  bool closed_ = false;
+  bool filterChanged_ = false;
+  bool filterKeyPending_ = false;
+  QString lastFilterText_;
+  quint64 choice_ = 0;  // counts the user's choices: what a superseded load finds has no say
+  FeedFetchPtr fetch_;
+  QString parsing_;  // the file being read on a worker for the view
+  bool toldLoading_ = false;
+  QObject owner_;  // the timers' parent
+  AppTimer* timer1_;
+  AppTimer* timer2_;
+  std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
 };
-
-// The report of a feed that does not parse, with the parser's words when there are any.
-QString HeaderParseFailure(const QString& detail);

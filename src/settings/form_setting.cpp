@@ -289,8 +289,9 @@ void TFormSetting::keyPressEvent(QKeyEvent* event) {
 QString TFormSetting::SiteListPath() const { return DataPath(services_.programFolder, kSiteListFile); }
 
 void TFormSetting::LoadSiteList() {
+  sites_ = LoadSiteListFile(SiteListPath());
   CBSites->clear();
-  for (SiteEntry& site : LoadSiteListFile(SiteListPath())) CBSites->addItem(site.title, QVariant::fromValue(site.data));
+  for (const SiteEntry& site : sites_) CBSites->addItem(site.title);
 }
 
 void TFormSetting::SaveSiteList() { SaveSiteListFile(SiteListPath(), Sites()); }
@@ -305,15 +306,8 @@ bool TFormSetting::TrySaveSiteList() {
   }
 }
 
-SiteList TFormSetting::Sites() const {
-  SiteList sites;
-  sites.reserve(CBSites->count());
-  for (int i = 0; i < CBSites->count(); ++i) sites.push_back({CBSites->itemText(i), SiteRecord(i)});
-  return sites;
-}
-
 std::shared_ptr<TRSSItemData> TFormSetting::SiteRecord(int index) const {
-  return CBSites->itemData(index).value<std::shared_ptr<TRSSItemData>>();
+  return index >= 0 && index < int(sites_.size()) ? sites_[index].data : nullptr;
 }
 
 void TFormSetting::CBTimeOutChange() {
@@ -451,12 +445,13 @@ void TFormSetting::Button2Click() {
   const auto record = GetRSSItemData();
   const QString title = StoredName(LESiteName->text());
   if (CBSites->currentIndex() < 0) {
-    CBSites->addItem(title, QVariant::fromValue(record));
+    sites_.push_back({title, record});
+    CBSites->addItem(title);
     CBSites->setCurrentIndex(CBSites->count() - 1);
   } else {
     const int i = CBSites->currentIndex();
+    sites_[i] = {title, record};
     CBSites->setItemText(i, title);
-    CBSites->setItemData(i, QVariant::fromValue(record));
     CBSites->setCurrentIndex(i);
   }
   if (!TrySaveSiteList()) return;
@@ -470,6 +465,7 @@ void TFormSetting::Button6Click() {
   Button6->setEnabled(false);
   const int i = CBSites->currentIndex();
   if (i < 0) return;
+  sites_.erase(sites_.begin() + i);
   CBSites->removeItem(i);
   TrySaveSiteList();
   if (CBSites->count() > 0)

@@ -32,7 +32,7 @@ class TFormSetting : public QWidget {
 
   TRuvTabControl* RuvTabControl1;
 
-  // "Сайты": the site list itself is CBSites (entry text: the title, entry data: the record).
+  // "Сайты": CBSites lists the sites' titles, in the order of the list.
   QComboBox* CBSites;
   TRuvGroupBox* RuvGroupBox1;
   QLabel* LESiteNameLabel;
@@ -64,7 +64,7 @@ class TFormSetting : public QWidget {
   // The site list.
   void LoadSiteList();
   void SaveSiteList();
-  SiteList Sites() const;
+  const SiteList& Sites() const { return sites_; }
   std::shared_ptr<TRSSItemData> SiteRecord(int index) const;
   // Rebuilds the main window's tabs and "Источник" menu from the site list.
   void SetTabs();
@@ -115,6 +115,7 @@ class TFormSetting : public QWidget {
 
   Services services_;
   SettingsHost* Form1;
+  SiteList sites_;  // the site list; the main window's tabs share its records
   QWidget* rowsHost_ = nullptr;
   bool rowsPending_ = false;
   std::unique_ptr<WidgetComponent> components_;

@@ -22,13 +22,14 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/menus/popup_menu.h"
 #include "controls/tabs/tab_set.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "platform/app_timer.h"
-#include "reading/rss_view_item.h"
-#include "reading/url_label.h"
+#include "controls/view/rss_view_item.h"
+#include "controls/view/url_label.h"
 #include "settings/form_setting.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -64,14 +65,14 @@ TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) 
   EXPECT_EQ(form.y() + form.height(), screen.height() - 100);
 
   EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.AppStart);
+  EXPECT_FALSE(form.Starting());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("  Quorvane (интервал обновлений 30 мин.)"));
   EXPECT_TRUE(env.tray.visible);
   EXPECT_TRUE(env.tray.OnContextMenu);
   EXPECT_TRUE(env.boxes.errors.isEmpty());
   // The news timer runs while the panel and the window are shown.
-  EXPECT_TRUE(form.TimerAdvertisingShow->Enabled());
-  EXPECT_FALSE(form.FormSetting->isVisible());
+  EXPECT_TRUE(form.News().TimerAdvertisingShow->Enabled());
+  EXPECT_FALSE(program->settings->isVisible());
 }
 
 TEST(MainWindow, HasItsControlsAndMenus) {
@@ -79,53 +80,52 @@ TEST(MainWindow, HasItsControlsAndMenus) {
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
 
-  EXPECT_EQ(form.RuvTabSet1->TabsCount(), 1);
-  EXPECT_EQ(form.RuvTabSet1->TabsList().Strings(0), QStringLiteral("Архив"));
-  EXPECT_EQ(form.RuvTabSet1->TabIndex(), 0);
+  EXPECT_EQ(form.Tabs().TabsCount(), 1);
+  EXPECT_EQ(form.Tabs().TabsList().Strings(0), QStringLiteral("Архив"));
+  EXPECT_EQ(form.Tabs().TabIndex(), 0);
 
-  const std::pair<QLabel*, const char*> holders[] = {{form.lft, "0"},   {form.lfl, "0"}, {form.lfw, "670"},
-                                                      {form.lfh, "300"}, {form.lti, "0"}, {form.lwqvv, "-1"}};
+  const std::pair<QLabel*, const char*> holders[] = {{Child<QLabel>(form, "lft"), "0"},   {Child<QLabel>(form, "lfl"), "0"}, {Child<QLabel>(form, "lfw"), "670"},
+                                                      {Child<QLabel>(form, "lfh"), "300"}, {Child<QLabel>(form, "lti"), "0"}, {Child<QLabel>(form, "lwqvv"), "-1"}};
   for (const auto& [label, caption] : holders) {
     EXPECT_EQ(label->text(), QLatin1String(caption)) << label->objectName().toStdString();
     EXPECT_TRUE(label->isHidden());
   }
 
-  for (QPushButton* button : {form.Button1, form.Button2, form.Button3}) EXPECT_FALSE(button->isEnabled());
-  EXPECT_EQ(form.Button1->text(), QStringLiteral("Далее>"));
-  EXPECT_EQ(form.Button2->text(), QStringLiteral("<Назад"));
-  EXPECT_EQ(form.Button3->text(), QStringLiteral("Удалить"));
-  EXPECT_EQ(form.ChBFiltered->text(), QStringLiteral("Фильтр"));
-  EXPECT_FALSE(form.ChBFiltered->isEnabled());
-  EXPECT_FALSE(form.CBFastTransition->isEnabled());
-  EXPECT_EQ(form.CBFastTransition->count(), 0);
-  EXPECT_EQ(form.EditFilter->toolTip(), QStringLiteral("Введите ключевые слова через пробел"));
-  EXPECT_EQ(form.RGBScrollBoxAdvertising->Caption(), QStringLiteral(" Тарвел "));
-  EXPECT_TRUE(form.ScrollBoxAdvertising->isHidden());
-  EXPECT_FALSE(form.Timer2->Enabled());
-  EXPECT_EQ(form.Timer2->Interval(), 500);
-  EXPECT_TRUE(form.Timer1->Enabled());  // the update option, 30 minutes and 5 seconds
-  EXPECT_EQ(form.Timer1->Interval(), 1805000);
-  EXPECT_EQ(form.TrayIcon1.BalloonTimeout, 5000);
+  for (QPushButton* button : {form.View().Button1(), form.View().Button2(), form.View().Button3()}) EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(form.View().Button1()->text(), QStringLiteral("Далее>"));
+  EXPECT_EQ(form.View().Button2()->text(), QStringLiteral("<Назад"));
+  EXPECT_EQ(form.View().Button3()->text(), QStringLiteral("Удалить"));
+  EXPECT_EQ(form.View().ChBFiltered()->text(), QStringLiteral("Фильтр"));
+  EXPECT_FALSE(form.View().ChBFiltered()->isEnabled());
+  EXPECT_FALSE(form.View().CBFastTransition()->isEnabled());
+  EXPECT_EQ(form.View().CBFastTransition()->count(), 0);
+  EXPECT_EQ(form.View().EditFilter()->toolTip(), QStringLiteral("Введите ключевые слова через пробел"));
+  EXPECT_EQ(form.News().RGBScrollBoxAdvertising->Caption(), QStringLiteral(" Тарвел "));
+  EXPECT_TRUE(form.News().ScrollBoxAdvertising->isHidden());
+  EXPECT_FALSE(form.Session().FilterTimer()->Enabled());
+  EXPECT_EQ(form.Session().FilterTimer()->Interval(), 500);
+  EXPECT_TRUE(form.Session().UpdateTimer()->Enabled());  // the update option, 30 minutes and 5 seconds
+  EXPECT_EQ(form.Session().UpdateTimer()->Interval(), 1805000);
+  EXPECT_EQ(form.Reports().TimerHideBallon()->Interval(), 5000);
 
   // Header labels: 8 pt window font, so 11 pt title and 7 pt date; 10 pt item title.
-  ASSERT_NE(form.ChannelTitleLabel, nullptr);
-  EXPECT_EQ(form.ChannelTitleLabel->font().pointSize(), 11);
-  EXPECT_EQ(form.ChannelDateLabel->font().pointSize(), 7);
-  EXPECT_EQ(form.ItemView->ViRSSTitle()->font().pointSize(), 10);
-  EXPECT_EQ(form.ChannelTitleLabel->parentWidget(), form.Panel2);
+  EXPECT_EQ(form.View().ChannelTitleLabel()->font().pointSize(), 11);
+  EXPECT_EQ(form.View().ChannelDateLabel()->font().pointSize(), 7);
+  EXPECT_EQ(form.View().ItemView()->ViRSSTitle()->font().pointSize(), 10);
+  EXPECT_EQ(form.View().ChannelTitleLabel()->parentWidget(), form.View().Panel2());
 
   QStringList bar;
   for (QAction* a : form.menuBar()->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"Файл", "Источник", "Категория", "Настройки", "Справка"}));
-  EXPECT_EQ(Captions(form.N1->actions()),
+  EXPECT_EQ(Captions(Child<QMenu>(form, "N1")->actions()),
             (QStringList{"Скрыть", "-", "Импорт OPML…", "Экспорт OPML…", "-", "Выход"}));
-  EXPECT_EQ(Captions(form.N15->actions()), (QStringList{"Сайт программы", "-", "О программе"}));
-  EXPECT_EQ(Captions(form.RuvPopupMenu1->actions()),
+  EXPECT_EQ(Captions(Child<QMenu>(form, "N15")->actions()), (QStringList{"Сайт программы", "-", "О программе"}));
+  EXPECT_EQ(Captions(Child<QMenu>(form, "RuvPopupMenu1")->actions()),
             (QStringList{"Показать", "-", "Настройки", "-", "Сайт", "Категория", "-", "Выход"}));
-  EXPECT_EQ(form.RuvPopupMenu1->defaultAction(), form.N9);
+  EXPECT_EQ(Child<QMenu>(form, "RuvPopupMenu1")->defaultAction(), Child<QAction>(form, "N9"));
 
   // The options the reports read start at their defaults.
-  TFormSetting& settings = *form.FormSetting;
+  TFormSetting& settings = *program->settings;
   EXPECT_EQ(settings.CBTimeOut->currentText(), QStringLiteral("30"));
   EXPECT_EQ(settings.CBFilterAssociation->currentText(), QStringLiteral("И"));
   EXPECT_EQ(settings.CBAlphaBlend->currentText(), QStringLiteral("20"));
@@ -140,10 +140,10 @@ TEST(MainWindow, SidePanelColumnKeepsItsSwitchCentred) {
   TForm1& form = *program->form;
   form.resize(700, 400);
   QCoreApplication::processEvents();
-  EXPECT_EQ(form.Panel1->width(), 170);
-  EXPECT_EQ(form.RGBScrollBoxAdvertising->y(), 0);
-  EXPECT_EQ(form.RGBScrollBoxAdvertising->height(), form.Panel1->height());
-  EXPECT_EQ(form.RuvXPSpeedButton1->y(), (form.Panel1->height() - form.RuvXPSpeedButton1->height()) / 2);
+  EXPECT_EQ(form.News().Panel1->width(), 170);
+  EXPECT_EQ(form.News().RGBScrollBoxAdvertising->y(), 0);
+  EXPECT_EQ(form.News().RGBScrollBoxAdvertising->height(), form.News().Panel1->height());
+  EXPECT_EQ(form.News().RuvXPSpeedButton1->y(), (form.News().Panel1->height() - form.News().RuvXPSpeedButton1->height()) / 2);
 }
 
 TEST(MainWindow, TheHeaderAndTheItemBarArePartedFromTheItemByOneLine) {
@@ -151,13 +151,13 @@ TEST(MainWindow, TheHeaderAndTheItemBarArePartedFromTheItemByOneLine) {
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
   QCoreApplication::processEvents();
-  const QColor line = form.Panel2->palette().color(QPalette::Mid);
+  const QColor line = form.View().Panel2()->palette().color(QPalette::Mid);
   // The header's line is its bottom row, the item bar's its top row; nothing else is drawn.
   struct Case {
     QFrame* panel;
     int lineRow;
     int clearRow;
-  } cases[] = {{form.Panel2, form.Panel2->height() - 1, form.Panel2->height() - 2}, {form.Panel3, 0, 1}};
+  } cases[] = {{form.View().Panel2(), form.View().Panel2()->height() - 1, form.View().Panel2()->height() - 2}, {form.View().Panel3(), 0, 1}};
   for (const Case& c : cases) {
     const QImage image = c.panel->grab().toImage();
     const int x = image.width() - 3;  // right of every child
@@ -165,8 +165,8 @@ TEST(MainWindow, TheHeaderAndTheItemBarArePartedFromTheItemByOneLine) {
     EXPECT_NE(image.pixelColor(x, c.clearRow).rgb(), line.rgb()) << qPrintable(c.panel->objectName());
   }
   // The line takes its row from the children's room.
-  EXPECT_EQ(form.Panel2->contentsRect().bottom(), form.Panel2->height() - 2);
-  EXPECT_EQ(form.Panel3->contentsRect().top(), 1);
+  EXPECT_EQ(form.View().Panel2()->contentsRect().bottom(), form.View().Panel2()->height() - 2);
+  EXPECT_EQ(form.View().Panel3()->contentsRect().top(), 1);
 }
 
 // The columns of the switch's picture where its arrow is drawn, row by row: the pixels that
@@ -187,14 +187,14 @@ TEST(MainWindow, TheSwitchPointsWhereThePanelGoes) {
   FakeEnvironment env;
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
-  TRuvXPSpeedButton* button = form.RuvXPSpeedButton1;
+  TRuvXPSpeedButton* button = form.News().RuvXPSpeedButton1;
   ASSERT_EQ(button->size(), QSize(10, 40));
   // A 4 × 10 arrow centred in 10 × 40, one pixel down: columns 3..6, rows 16..25. Its
   // second row holds only the pixel by the arrow's base, its middle rows the whole width.
   EXPECT_EQ(ArrowColumns(button, 17), QList<int>({3}));  // shown: points right, to close
   EXPECT_EQ(ArrowColumns(button, 20), QList<int>({3, 4, 5, 6}));
   button->click();
-  ASSERT_TRUE(form.RGBScrollBoxAdvertising->isHidden());
+  ASSERT_TRUE(form.News().RGBScrollBoxAdvertising->isHidden());
   EXPECT_EQ(ArrowColumns(button, 17), QList<int>({6}));  // hidden: points left, to open
   button->click();
   EXPECT_EQ(ArrowColumns(button, 17), QList<int>({3}));
@@ -206,20 +206,19 @@ TEST(MainWindow, ShowHideTogglesThroughTheTray) {
   TForm1& form = *program->form;
   EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
 
-  form.N13->trigger();
+  Child<QAction>(form, "N13")->trigger();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_FALSE(form.TimerAdvertisingShow->Enabled());
+  EXPECT_FALSE(form.News().TimerAdvertisingShow->Enabled());
 
   env.tray.OnDblClick();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_TRUE(form.TimerAdvertisingShow->Enabled());
+  EXPECT_TRUE(form.News().TimerAdvertisingShow->Enabled());
 
   // Showing again does not run the first-show steps once more.
-  form.AppStart = false;
-  form.N9->trigger();
-  form.N9->trigger();
+  Child<QAction>(form, "N9")->trigger();
+  Child<QAction>(form, "N9")->trigger();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_FALSE(form.AppStart);
+  EXPECT_FALSE(form.Starting());
 }
 
 TEST(MainWindow, WithoutATrayHidingMinimizesAndKeepsTheTaskBarEntry) {
@@ -228,12 +227,12 @@ TEST(MainWindow, WithoutATrayHidingMinimizesAndKeepsTheTaskBarEntry) {
   TForm1& form = *program->form;
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::Tool));
 
-  form.N9Click(form.N13);
+  form.N9Click();
   EXPECT_TRUE(form.isMinimized());
   EXPECT_FALSE(form.IsShown());
-  EXPECT_FALSE(form.TimerAdvertisingShow->Enabled());
+  EXPECT_FALSE(form.News().TimerAdvertisingShow->Enabled());
 
-  form.N9Click(form.N9);
+  form.N9Click();
   EXPECT_FALSE(form.isMinimized());
   EXPECT_TRUE(form.IsShown());
 }
@@ -248,7 +247,7 @@ TEST(MainWindow, WidthLimitDependsOnTheSidePanel) {
     int given;
   } cases[] = {{true, 600, 670}, {true, 800, 800}, {false, 600, 600}, {false, 400, 510}};
   for (const auto& c : cases) {
-    form.RGBScrollBoxAdvertising->setHidden(!c.panelShown);
+    form.News().RGBScrollBoxAdvertising->setHidden(!c.panelShown);
     int w = c.asked, h = 300;
     bool resize = false;
     form.FormCanResize(w, h, resize);
@@ -264,16 +263,16 @@ TEST(MainWindow, HintsAndTheHomePageCommand) {
 
   QStatusTipEvent tip(QStringLiteral("Быстрый переход"));
   QCoreApplication::sendEvent(&form, &tip);
-  EXPECT_EQ(form.StatusBar1->currentMessage(), QStringLiteral(" Быстрый переход"));
+  EXPECT_EQ(form.Status().currentMessage(), QStringLiteral(" Быстрый переход"));
 
-  form.N16->trigger();
+  Child<QAction>(form, "N16")->trigger();
   ASSERT_EQ(env.urls.asked.size(), 1);
   EXPECT_EQ(env.urls.opened, env.urls.asked);  // the configured address is a web address
 
-  form.N2->trigger();
-  EXPECT_TRUE(form.FormSetting->isVisible());
-  form.FormSetting->Button1->click();
-  EXPECT_FALSE(form.FormSetting->isVisible());
+  Child<QAction>(form, "N2")->trigger();
+  EXPECT_TRUE(program->settings->isVisible());
+  program->settings->Button1->click();
+  EXPECT_FALSE(program->settings->isVisible());
 }
 
 TEST(MainWindow, SaveWindowStateCapturesPlaceSizeAndPanel) {
@@ -281,13 +280,13 @@ TEST(MainWindow, SaveWindowStateCapturesPlaceSizeAndPanel) {
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
   form.setGeometry(120, 80, 700, 350);
-  form.RGBScrollBoxAdvertising->hide();
+  form.News().RGBScrollBoxAdvertising->hide();
   form.SaveWindowState();
-  EXPECT_EQ(form.lft->text(), QString::number(form.y()));
-  EXPECT_EQ(form.lfl->text(), QString::number(form.x()));
-  EXPECT_EQ(form.lfw->text(), QStringLiteral("700"));
-  EXPECT_EQ(form.lfh->text(), QStringLiteral("350"));
-  EXPECT_EQ(form.lwqvv->text(), QStringLiteral("0"));
+  EXPECT_EQ(Child<QLabel>(form, "lft")->text(), QString::number(form.y()));
+  EXPECT_EQ(Child<QLabel>(form, "lfl")->text(), QString::number(form.x()));
+  EXPECT_EQ(Child<QLabel>(form, "lfw")->text(), QStringLiteral("700"));
+  EXPECT_EQ(Child<QLabel>(form, "lfh")->text(), QStringLiteral("350"));
+  EXPECT_EQ(Child<QLabel>(form, "lwqvv")->text(), QStringLiteral("0"));
 }
 
 TEST(MainWindow, ClosingReleasesTheViewAndEndsTheProgram) {
@@ -295,16 +294,18 @@ TEST(MainWindow, ClosingReleasesTheViewAndEndsTheProgram) {
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
   bool ended = false;
-  form.OnClosed = [&] { ended = true; };
+  form.SetOnClosed([&] { ended = true; });
 
-  form.N8->trigger();
+  Child<QAction>(form, "N8")->trigger();
   EXPECT_TRUE(ended);
-  EXPECT_TRUE(form.AppStart);
+  EXPECT_TRUE(form.Starting());
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(form.ChannelTitleLabel, nullptr);
-  EXPECT_EQ(form.ChannelDateLabel, nullptr);
-  EXPECT_EQ(form.ItemView, nullptr);
   EXPECT_FALSE(env.tray.visible);
+  // Nothing reaches the view of a closed window any more.
+  const int title = form.View().ChannelTitleLabel()->Caption().size();
+  form.Session().LoadXmlFileGetTitle();
+  EXPECT_EQ(form.View().ChannelTitleLabel()->Caption().size(), title);
+  EXPECT_FALSE(form.Session().UpdateTimer()->Enabled());
 }
 
 TEST(MainWindow, PlaceholdersAlreadyInPlaceAreNotWrittenAgain) {
@@ -339,7 +340,7 @@ TEST(MainWindow, MinimizingWithATraySendsTheWindowToTheTray) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(form.isVisible());
 
-  form.N9Click(form.N9);
+  form.N9Click();
   EXPECT_TRUE(form.isVisible());
   EXPECT_FALSE(form.isMinimized());
 }
@@ -351,29 +352,29 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
   QFont dejavu(QStringLiteral("DejaVu Sans"), 8);
   QFont wider = dejavu;  // a font a fifth wider
   wider.setLetterSpacing(QFont::PercentageSpacing, 120);
-  const QList<QWidget*> bar = {form.EditFilter, form.ChBFiltered, form.Button3, form.Button2, form.CBFastTransition,
-                               form.Button1};
-  form.ChannelTitleLabel->SetCaption(QStringLiteral("Новости науки и техники"));
-  form.ChannelDateLabel->SetCaption(QStringLiteral("Обновлено: Sat, 12 Dec 2026 10:00:00 +0300"));
+  const QList<QWidget*> bar = {form.View().EditFilter(), form.View().ChBFiltered(), form.View().Button3(), form.View().Button2(), form.View().CBFastTransition(),
+                               form.View().Button1()};
+  form.View().ChannelTitleLabel()->SetCaption(QStringLiteral("Новости науки и техники"));
+  form.View().ChannelDateLabel()->SetCaption(QStringLiteral("Обновлено: Sat, 12 Dec 2026 10:00:00 +0300"));
   for (const QFont& font : {dejavu, wider}) {
     form.setFont(font);
     for (int toggle = 0; toggle < 2; ++toggle) {
-      if (toggle) form.RuvXPSpeedButton1->click();  // the side panel off
+      if (toggle) form.News().RuvXPSpeedButton1->click();  // the side panel off
       form.resize(100, 300);                        // held to the least width
       for (int width = form.width(); width <= 1000; width += 37) {
         form.resize(width, 300);
         QCoreApplication::processEvents();
         const std::string at = font.family().toStdString() + " " + std::to_string(font.letterSpacing()) + " width " +
                                std::to_string(form.width()) + (toggle ? " no panel" : " panel");
-        EXPECT_GE(form.RuvTabSet1->width(), 480) << at;
-        for (QLabel* header : {static_cast<QLabel*>(form.ChannelTitleLabel), static_cast<QLabel*>(form.ChannelDateLabel)}) {
+        EXPECT_GE(form.Tabs().width(), 480) << at;
+        for (QLabel* header : {static_cast<QLabel*>(form.View().ChannelTitleLabel()), static_cast<QLabel*>(form.View().ChannelDateLabel())}) {
           EXPECT_GE(header->width(), header->sizeHint().width()) << header->objectName().toStdString() << " " << at;
           EXPECT_GE(header->height(), header->sizeHint().height()) << header->objectName().toStdString() << " " << at;
-          EXPECT_TRUE(form.Panel2->rect().contains(header->geometry())) << header->objectName().toStdString() << " " << at;
+          EXPECT_TRUE(form.View().Panel2()->rect().contains(header->geometry())) << header->objectName().toStdString() << " " << at;
         }
         for (int i = 0; i < bar.size(); ++i) {
           QWidget* w = bar[i];
-          EXPECT_TRUE(form.Panel3->rect().contains(w->geometry())) << w->objectName().toStdString() << " " << at;
+          EXPECT_TRUE(form.View().Panel3()->rect().contains(w->geometry())) << w->objectName().toStdString() << " " << at;
           for (int k = i + 1; k < bar.size(); ++k)
             EXPECT_FALSE(w->geometry().intersects(bar[k]->geometry()))
                 << w->objectName().toStdString() << " / " << bar[k]->objectName().toStdString() << " " << at;
@@ -383,7 +384,7 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
           }
         }
       }
-      if (toggle) form.RuvXPSpeedButton1->click();
+      if (toggle) form.News().RuvXPSpeedButton1->click();
     }
   }
 }

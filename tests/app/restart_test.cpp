@@ -18,7 +18,7 @@
 #include "platform/termination.h"
 #include "settings/form_setting.h"
 #include "support/files.h"
-#include "support/program_fixture.h"
+#include "app/program_fixture.h"
 #include "support/wait.h"
 
 namespace {
@@ -46,13 +46,13 @@ class Restart : public ProgramTest {
 TEST_F(Restart, TheWindowComesBackAsItWasLeft) {
   Start();
   form->setGeometry(100, 120, 700, 360);
-  form->RuvTabSet1->SetTabIndex(2);
-  form->EditFilter->setText("php qt");
-  form->ChBFiltered->setEnabled(true);
-  form->ChBFiltered->setChecked(true);
-  form->RuvXPSpeedButton1->click();  // the side panel off; this writes the state too
-  EXPECT_TRUE(form->RGBScrollBoxAdvertising->isHidden());
-  EXPECT_EQ(form->Panel1->width(), 10);
+  form->Tabs().SetTabIndex(2);
+  form->View().EditFilter()->setText("php qt");
+  form->View().ChBFiltered()->setEnabled(true);
+  form->View().ChBFiltered()->setChecked(true);
+  form->News().RuvXPSpeedButton1->click();  // the side panel off; this writes the state too
+  EXPECT_TRUE(form->News().RGBScrollBoxAdvertising->isHidden());
+  EXPECT_EQ(form->News().Panel1->width(), 10);
   form->close();
 
   const QString stored = ansi::Decode(ReadBytes(env.Path("qv.ini")));
@@ -67,14 +67,14 @@ TEST_F(Restart, TheWindowComesBackAsItWasLeft) {
 
   Restarted();
   EXPECT_EQ(form->geometry(), left);
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 2);
-  EXPECT_EQ(form->FormSetting->CBSites->currentIndex(), 2);
-  EXPECT_EQ(form->EditFilter->text(), QStringLiteral("php qt"));
-  EXPECT_EQ(form->LastFilterText, QStringLiteral("php qt"));
-  EXPECT_TRUE(form->ChBFiltered->isChecked());
-  EXPECT_TRUE(form->ChBFiltered->isEnabled());
-  EXPECT_TRUE(form->RGBScrollBoxAdvertising->isHidden());
-  EXPECT_FALSE(form->TimerAdvertisingShow->Enabled());
+  EXPECT_EQ(form->Tabs().TabIndex(), 2);
+  EXPECT_EQ(settings->CBSites->currentIndex(), 2);
+  EXPECT_EQ(form->View().EditFilter()->text(), QStringLiteral("php qt"));
+  EXPECT_EQ(form->Session().LastFilterText(), QStringLiteral("php qt"));
+  EXPECT_TRUE(form->View().ChBFiltered()->isChecked());
+  EXPECT_TRUE(form->View().ChBFiltered()->isEnabled());
+  EXPECT_TRUE(form->News().RGBScrollBoxAdvertising->isHidden());
+  EXPECT_FALSE(form->News().TimerAdvertisingShow->Enabled());
 }
 
 TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
@@ -89,9 +89,9 @@ TEST_F(Restart, FirstRunWritesTheDesignValuesAndBadIndexesFallBack) {
   ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=3\r\n"
                                              "TForm1_Form1_TLabel_lft_Caption=0\r\nTForm1_Form1_TLabel_lfl_Caption=700\r\n"));
   Restarted();
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 0);
-  EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
-  EXPECT_FALSE(form->ChBFiltered->isEnabled());  // no filter words
+  EXPECT_EQ(form->Tabs().TabIndex(), 0);
+  EXPECT_EQ(form->View().Button3()->text(), QStringLiteral("Удалить"));
+  EXPECT_FALSE(form->View().ChBFiltered()->isEnabled());  // no filter words
   // The labels' design width applies; a window beyond the screen's right edge comes back.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(form->width(), 670);
@@ -127,22 +127,22 @@ TEST_F(Restart, FiltersComeBackExactlyAsTyped) {
   for (const QString& typed : {QStringLiteral("\"php\""), QStringLiteral("'qt'"), QStringLiteral(" пробел "),
                                QStringLiteral("café 日本"), QStringLiteral("a<\"32\">b")}) {
     Start();
-    form->EditFilter->setText(typed);
+    form->View().EditFilter()->setText(typed);
     form->close();
     Restarted();
-    EXPECT_EQ(form->EditFilter->text(), typed) << typed.toStdString();
-    EXPECT_EQ(form->LastFilterText, typed) << typed.toStdString();
+    EXPECT_EQ(form->View().EditFilter()->text(), typed) << typed.toStdString();
+    EXPECT_EQ(form->Session().LastFilterText(), typed) << typed.toStdString();
     program.reset();
   }
 }
 
 TEST_F(Restart, AStateFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
   Start();
-  form->EditFilter->setText("php");
+  form->View().EditFilter()->setText("php");
   form->SaveWindowState();
   const QByteArray before = ReadBytes(env.Path("qv.ini"));
   ASSERT_TRUE(before.contains("EditFilter_Text=php"));
-  form->EditFilter->setText("other");
+  form->View().EditFilter()->setText("other");
   {
     FileSizeLimit full(0);  // as on a full disk
     ASSERT_TRUE(full.Active());

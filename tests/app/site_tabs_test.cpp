@@ -21,12 +21,12 @@
 #include "feeds/downloader.h"
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"
-#include "reading/rss_view_item.h"
-#include "reading/url_label.h"
+#include "controls/view/rss_view_item.h"
+#include "controls/view/url_label.h"
 #include "settings/form_setting.h"
 #include "feeds/site_list.h"
 #include "support/files.h"
-#include "support/program_fixture.h"
+#include "app/program_fixture.h"
 #include "support/http_test_server.h"
 #include "support/wait.h"
 
@@ -72,7 +72,12 @@ class SiteTabs : public ProgramTest {
     for (const auto& r : server.Requests()) n += r.target == target;
     return n;
   }
-  QString Title() const { return form->ItemView->ViRSSTitle()->Caption(); }
+  QString Title() const { return form->View().ItemView()->ViRSSTitle()->Caption(); }
+  // The update tick as the timer runs it, and what it loads arrived.
+  void Tick() {
+    form->Session().UpdateTimer()->OnTimer(form->Session().UpdateTimer());
+    WaitIdle(*form);
+  }
   int Played(const char* sound) const {
     int n = 0;
     for (const auto& p : env.sound.played) n += QFileInfo(p.file).fileName() == QLatin1String(sound);
@@ -91,123 +96,136 @@ class SiteTabs : public ProgramTest {
 
 TEST_F(SiteTabs, FirstRunShowsTheArchiveAlone) {
   Start(false);
-  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), QStringList{"Архив"});
-  EXPECT_EQ(Entries(form->N17), QStringList{"Архив*"});
-  EXPECT_EQ(Entries(form->N3), QStringList{"Архив сообщений*"});
-  EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
-  EXPECT_FALSE(form->Button3->isEnabled());
+  EXPECT_EQ(form->Tabs().TabsList().ToStringList(), QStringList{"Архив"});
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), QStringList{"Архив*"});
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N3")), QStringList{"Архив сообщений*"});
+  EXPECT_EQ(form->View().Button3()->text(), QStringLiteral("Удалить"));
+  EXPECT_FALSE(form->View().Button3()->isEnabled());
   EXPECT_TRUE(QFile::exists(env.Path("xml/0qv_arhive.xml")));
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Quorvane архив"));
-  EXPECT_EQ(form->lti->text(), QStringLiteral("0"));
+  EXPECT_EQ(form->View().ChannelTitleLabel()->Caption(), QStringLiteral("Quorvane архив"));
+  EXPECT_EQ(Child<QLabel>(form, "lti")->text(), QStringLiteral("0"));
 }
 
 TEST_F(SiteTabs, AnEmptySiteListGivesOneUnknownTab) {
   Start(false);
-  form->FormSetting->CBSites->clear();
-  form->FormSetting->SetTabs();
-  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), QStringList{"unknow"});
-  EXPECT_EQ(Entries(form->N17), QStringList{"unknow*"});
-  EXPECT_TRUE(form->N3->actions().isEmpty());
-  EXPECT_FALSE(form->N3->menuAction()->isEnabled());
+  form->ShowSites({}, 0);
+  EXPECT_EQ(form->Tabs().TabsList().ToStringList(), QStringList{"unknow"});
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), QStringList{"unknow*"});
+  EXPECT_TRUE(Child<QMenu>(form, "N3")->actions().isEmpty());
+  EXPECT_FALSE(Child<QMenu>(form, "N3")->menuAction()->isEnabled());
 }
 
 TEST_F(SiteTabs, ARemoteTabIsDownloadedAndTheArchiveIsNot) {
   Start();
-  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), (QStringList{"Архив", "Новости", "Блог"}));
+  EXPECT_EQ(form->Tabs().TabsList().ToStringList(), (QStringList{"Архив", "Новости", "Блог"}));
   EXPECT_TRUE(server.Requests().empty());
 
-  form->RuvTabSet1->SetTabIndex(1);
+  ShowTab(1);
   EXPECT_EQ(Requests("/news/main.xml"), 1u);
   EXPECT_EQ(Title(), QStringLiteral("a"));
-  EXPECT_EQ(Entries(form->N3), (QStringList{"Главное*", "Спорт"}));
-  EXPECT_EQ(Entries(form->N17), (QStringList{"Архив", "Новости*", "Блог"}));
-  EXPECT_EQ(form->Button3->text(), QStringLiteral("В архив"));
-  EXPECT_TRUE(form->Button3->isEnabled());
-  EXPECT_EQ(form->lti->text(), QStringLiteral("1"));
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N3")), (QStringList{"Главное*", "Спорт"}));
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), (QStringList{"Архив", "Новости*", "Блог"}));
+  EXPECT_EQ(form->View().Button3()->text(), QStringLiteral("В архив"));
+  EXPECT_TRUE(form->View().Button3()->isEnabled());
+  EXPECT_EQ(Child<QLabel>(form, "lti")->text(), QStringLiteral("1"));
 
-  form->N17->actions()[0]->trigger();  // back to the archive, from the menu
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 0);
-  EXPECT_EQ(form->Button3->text(), QStringLiteral("Удалить"));
-  EXPECT_FALSE(form->Button3->isEnabled());  // the archive is empty
-  EXPECT_EQ(Entries(form->N3), QStringList{"Архив сообщений*"});
-  EXPECT_EQ(form->lti->text(), QStringLiteral("0"));
+  Child<QMenu>(form, "N17")->actions()[0]->trigger();  // back to the archive, from the menu
+
+  WaitIdle(*form);
+  EXPECT_EQ(form->Tabs().TabIndex(), 0);
+  EXPECT_EQ(form->View().Button3()->text(), QStringLiteral("Удалить"));
+  EXPECT_FALSE(form->View().Button3()->isEnabled());  // the archive is empty
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N3")), QStringList{"Архив сообщений*"});
+  EXPECT_EQ(Child<QLabel>(form, "lti")->text(), QStringLiteral("0"));
   EXPECT_EQ(server.Requests().size(), 1u);
 
   // The archive tab's ticks do nothing.
   ForgetReports();
-  form->Timer1Timer(form->Timer1);
+  Tick();
   EXPECT_TRUE(env.tray.balloons.empty());
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(SiteTabs, TheTrayMenuMirrorsBothMenus) {
   Start();
-  form->RuvTabSet1->SetTabIndex(1);
+  ShowTab(1);
   form->RuvPopupMenu1Popup();
-  EXPECT_EQ(form->N9->text(), QStringLiteral("Скрыть"));
-  EXPECT_EQ(Entries(form->N6), (QStringList{"Архив", "Новости*", "Блог"}));
-  EXPECT_EQ(Entries(form->N5), (QStringList{"Главное*", "Спорт"}));
+  EXPECT_EQ(Child<QAction>(form, "N9")->text(), QStringLiteral("Скрыть"));
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N6")), (QStringList{"Архив", "Новости*", "Блог"}));
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N5")), (QStringList{"Главное*", "Спорт"}));
 
-  form->N5->actions()[1]->trigger();
-  EXPECT_EQ(Entries(form->N3), (QStringList{"Главное", "Спорт*"}));
+  Child<QMenu>(form, "N5")->actions()[1]->trigger();
+
+  WaitIdle(*form);
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N3")), (QStringList{"Главное", "Спорт*"}));
   EXPECT_EQ(Requests("/news/sport.xml"), 1u);
   EXPECT_EQ(Title(), QStringLiteral("Спорт 1"));
 
   // The current site again changes nothing; a fresh category is read from disk.
-  form->N6->actions()[1]->trigger();
-  form->N17->actions()[1]->trigger();
-  EXPECT_EQ(Entries(form->N17), (QStringList{"Архив", "Новости*", "Блог"}));  // still ticked
-  EXPECT_EQ(Entries(form->N6), (QStringList{"Архив", "Новости*", "Блог"}));
-  form->N3->actions()[0]->trigger();
+  Child<QMenu>(form, "N6")->actions()[1]->trigger();
+  WaitIdle(*form);
+  Child<QMenu>(form, "N17")->actions()[1]->trigger();
+  WaitIdle(*form);
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), (QStringList{"Архив", "Новости*", "Блог"}));  // still ticked
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N6")), (QStringList{"Архив", "Новости*", "Блог"}));
+  Child<QMenu>(form, "N3")->actions()[0]->trigger();
+  WaitIdle(*form);
   EXPECT_EQ(Requests("/news/main.xml"), 1u);
   EXPECT_EQ(Title(), QStringLiteral("a"));
 
-  form->N6->actions()[2]->trigger();
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 2);
+  Child<QMenu>(form, "N6")->actions()[2]->trigger();
+
+  WaitIdle(*form);
+  EXPECT_EQ(form->Tabs().TabIndex(), 2);
   EXPECT_EQ(Title(), QStringLiteral("qt one"));
 
-  form->N13->trigger();  // hidden to the tray
+  Child<QAction>(form, "N13")->trigger();  // hidden to the tray
   form->RuvPopupMenu1Popup();
-  EXPECT_EQ(form->N9->text(), QStringLiteral("Показать"));
-  form->ClearMenus();
-  EXPECT_TRUE(form->N5->actions().isEmpty());
+  EXPECT_EQ(Child<QAction>(form, "N9")->text(), QStringLiteral("Показать"));
+  form->Tabs().SetTabIndex(0);  // a tab change drops the tray's copy until it opens again
+  EXPECT_TRUE(Child<QMenu>(form, "N5")->actions().isEmpty());
+  form->RuvPopupMenu1Popup();
+  EXPECT_EQ(Entries(Child<QMenu>(form, "N5")), (QStringList{"Архив сообщений*"}));
 }
 
-TEST_F(SiteTabs, AnArchiveCommandDuringAnUpdateRunsWhenItEnds) {
+TEST_F(SiteTabs, AnArchiveCommandDuringAnUpdateActsAtOnceOnTheShownItem) {
   Start();
-  form->RuvTabSet1->SetTabIndex(1);
+  ShowTab(1);
   ASSERT_EQ(Title(), QStringLiteral("a"));
   MakeStale("1main.xml");
-  bool pressedDuringLoad = false;
-  QTimer::singleShot(0, form, [&] {
-    pressedDuringLoad = form->Session.loads.Busy();
-    form->Button3->click();
-  });
-  form->Timer1Timer(form->Timer1);  // the press comes while the feed downloads
-  EXPECT_TRUE(pressedDuringLoad);
+  TestResponse slow = TestResponse::Body(Feed({"a", "b", "c", "d"}));
+  slow.mode = TestResponse::Mode::Drip;
+  slow.dripMs = 5;
+  server.Route("/news/main.xml", slow);
+  form->Session().UpdateTimer()->OnTimer(form->Session().UpdateTimer());
+  ASSERT_TRUE(form->Session().Loading());
+  form->View().Button3()->click();  // while the feed downloads
   EXPECT_TRUE(ReadBytes(env.Path("xml/0qv_arhive.xml")).contains("<link>http://t/a</link>"));
   EXPECT_EQ(env.tray.balloons.back().text, QStringLiteral("Элемент добавлен в архив."));
+  EXPECT_TRUE(form->Session().Loading());
+  EXPECT_TRUE(WaitIdle(*form));
+  EXPECT_EQ(Title(), QStringLiteral("a"));
 }
 
 TEST_F(SiteTabs, TheShownItemIsKeptByItsLink) {
   Start();
-  form->FormSetting->ChBStoreXMLItemPos->setChecked(true);
-  form->RuvTabSet1->SetTabIndex(1);
-  form->Button1->click();
+  settings->ChBStoreXMLItemPos->setChecked(true);
+  ShowTab(1);
+  form->View().Button1()->click();
   ASSERT_EQ(Title(), QStringLiteral("b"));
 
   server.Route("/news/main.xml", TestResponse::Body(Feed({"new1", "new2", "a", "b", "c"})));
   MakeStale("1main.xml");
-  form->Timer1Timer(form->Timer1);
+  Tick();
   EXPECT_EQ(Title(), QStringLiteral("b"));
-  EXPECT_EQ(form->CurrentItemIndex, 3);
-  EXPECT_TRUE(form->Button2->isEnabled());
+  EXPECT_EQ(form->Session().CurrentItemIndex(), 3);
+  EXPECT_TRUE(form->View().Button2()->isEnabled());
 
   // Gone from the feed: reported, and the first item shown.
   server.Route("/news/main.xml", TestResponse::Body(Feed({"x", "y"})));
   MakeStale("1main.xml");
   ForgetReports();
-  form->Timer1Timer(form->Timer1);
+  Tick();
   EXPECT_EQ(Title(), QStringLiteral("x"));
   bool reported = false;
   for (const auto& b : env.tray.balloons) reported |= b.text == QStringLiteral("Элемент не найден.");
@@ -215,43 +233,44 @@ TEST_F(SiteTabs, TheShownItemIsKeptByItsLink) {
   EXPECT_EQ(Played("itemfail.wav"), 1);
 
   // With the option off the same index is shown, whatever it holds now.
-  form->FormSetting->ChBStoreXMLItemPos->setChecked(false);
-  form->Button1->click();
+  settings->ChBStoreXMLItemPos->setChecked(false);
+  form->View().Button1()->click();
   server.Route("/news/main.xml", TestResponse::Body(Feed({"p", "q", "r"})));
   MakeStale("1main.xml");
-  form->Timer1Timer(form->Timer1);
+  Tick();
   EXPECT_EQ(Title(), QStringLiteral("q"));
 }
 
-TEST_F(SiteTabs, AFailedTickReportsTheMissingConnection) {
+TEST_F(SiteTabs, AFailedTickNamesItsCauseLast) {
   Start();
-  form->RuvTabSet1->SetTabIndex(2);
+  ShowTab(2);
   ForgetReports();
   // No copy, and the server has none to give.
   server.Route("/blog/rss", TestResponse::Body("gone", 404));
   QFile::remove(env.Path("xml/2rss"));
-  form->Timer1Timer(form->Timer1);
+  Tick();
   ASSERT_FALSE(env.tray.balloons.empty());
   EXPECT_EQ(env.tray.balloons.back().text,
-            server.Url("/blog/rss") + QStringLiteral("\rНет подключения к Internet.\rСписок пуст."));
+            server.Url("/blog/rss") + QStringLiteral("\rСервер ответил ошибкой (HTTP 404).\rСписок пуст."));
+  EXPECT_EQ(form->Status().currentMessage(), u' ' + env.tray.balloons.back().text);
   EXPECT_EQ(Played("noconnect.wav"), 1);
 }
 
 TEST_F(SiteTabs, AFeedThatCannotBeShownLeavesAnEmptyView) {
   Start();
-  form->RuvTabSet1->SetTabIndex(1);
+  ShowTab(1);
   ASSERT_EQ(Title(), QStringLiteral("a"));
-  ASSERT_TRUE(form->Button1->isEnabled());
+  ASSERT_TRUE(form->View().Button1()->isEnabled());
   server.Route("/blog/rss", TestResponse::Body("gone", 404));
   QFile::remove(env.Path("xml/2rss"));
-  form->RuvTabSet1->SetTabIndex(2);
+  ShowTab(2);
   EXPECT_EQ(Title(), QString());
-  EXPECT_EQ(form->ItemView->Description(), QString());
-  EXPECT_FALSE(form->Button1->isEnabled());
-  EXPECT_FALSE(form->Button2->isEnabled());
-  EXPECT_FALSE(form->Button3->isEnabled());
-  EXPECT_FALSE(form->CBFastTransition->isEnabled());
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
+  EXPECT_EQ(form->View().ItemView()->Description(), QString());
+  EXPECT_FALSE(form->View().Button1()->isEnabled());
+  EXPECT_FALSE(form->View().Button2()->isEnabled());
+  EXPECT_FALSE(form->View().Button3()->isEnabled());
+  EXPECT_FALSE(form->View().CBFastTransition()->isEnabled());
+  EXPECT_EQ(form->View().ChannelTitleLabel()->Caption(), QString());
 }
 
 TEST_F(SiteTabs, MenuEntriesShowTitlesAsWritten) {
@@ -261,71 +280,68 @@ TEST_F(SiteTabs, MenuEntriesShowTitlesAsWritten) {
   form->ShowSites({MakeArchiveSite(), {"Tom & Jerry", data}}, 1);
   form->RuvPopupMenu1Popup();
   // "&&" is how a menu shows one "&": no entry makes an accelerator of the title.
-  for (QMenu* menu : {form->N17, form->N6})
+  for (QMenu* menu : {Child<QMenu>(form, "N17"), Child<QMenu>(form, "N6")})
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tom && Jerry")) << menu->objectName().toStdString();
-  for (QMenu* menu : {form->N3, form->N5})
+  for (QMenu* menu : {Child<QMenu>(form, "N3"), Child<QMenu>(form, "N5")})
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Q&&A лента")) << menu->objectName().toStdString();
-  EXPECT_EQ(form->RuvTabSet1->TabsList().Strings(1), QStringLiteral("Tom & Jerry"));
+  EXPECT_EQ(form->Tabs().TabsList().Strings(1), QStringLiteral("Tom & Jerry"));
 }
 
 TEST_F(SiteTabs, KeypadDigitsInTheFilterStartTheDelayedReload) {
   Start();
-  form->RuvTabSet1->SetTabIndex(2);
+  ShowTab(2);
   QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier, "7");
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_7, Qt::KeypadModifier, "7");
-  QApplication::sendEvent(form->EditFilter, &press);
-  QApplication::sendEvent(form->EditFilter, &release);
-  EXPECT_EQ(form->EditFilter->text(), QStringLiteral("7"));
-  EXPECT_TRUE(form->ChBFiltered->isEnabled());
-  EXPECT_TRUE(form->Timer2->Enabled());
+  QApplication::sendEvent(form->View().EditFilter(), &press);
+  QApplication::sendEvent(form->View().EditFilter(), &release);
+  EXPECT_EQ(form->View().EditFilter()->text(), QStringLiteral("7"));
+  EXPECT_TRUE(form->View().ChBFiltered()->isEnabled());
+  EXPECT_TRUE(form->Session().FilterTimer()->Enabled());
 }
 
 TEST_F(SiteTabs, QuickTypingReloadsOnce) {
   ManualTimerClock clock;
   Start();
-  form->RuvTabSet1->SetTabIndex(2);
-  ASSERT_EQ(form->ItemCount, 3);
-  form->ChBFiltered->setEnabled(true);
-  form->ChBFiltered->setChecked(true);
+  ShowTab(2);
+  ASSERT_EQ(form->Session().ItemCount(), 3);
+  form->View().ChBFiltered()->setEnabled(true);
+  form->View().ChBFiltered()->setChecked(true);
   ForgetReports();
   for (QChar c : QStringLiteral("qt")) {
     const int key = c == u'q' ? Qt::Key_Q : Qt::Key_T;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(form->EditFilter, &press);
-    QApplication::sendEvent(form->EditFilter, &release);
+    QApplication::sendEvent(form->View().EditFilter(), &press);
+    QApplication::sendEvent(form->View().EditFilter(), &release);
   }
-  EXPECT_EQ(form->EditFilter->text(), QStringLiteral("qt"));
-  EXPECT_TRUE(form->Timer2->Enabled());
+  EXPECT_EQ(form->View().EditFilter()->text(), QStringLiteral("qt"));
+  EXPECT_TRUE(form->Session().FilterTimer()->Enabled());
   clock.Advance(499);
   EXPECT_EQ(Played("itemok.wav"), 0);  // not yet: the last key counts the half second anew
   clock.Advance(600);
-  EXPECT_FALSE(form->Timer2->Enabled());
+  EXPECT_FALSE(form->Session().FilterTimer()->Enabled());
   clock.Advance(1200);  // room for a second, wrong reload
   EXPECT_EQ(Played("itemok.wav"), 1);
-  EXPECT_EQ(form->ItemCount, 2);
+  EXPECT_EQ(form->Session().ItemCount(), 2);
   EXPECT_EQ(Requests("/blog/rss"), 1u);  // the copy was fresh
 
   // The box switches the filter at once.
-  form->ChBFiltered->click();
-  EXPECT_EQ(form->ItemCount, 3);
+  form->View().ChBFiltered()->click();
+  EXPECT_EQ(form->Session().ItemCount(), 3);
 }
 
-TEST_F(SiteTabs, ATickDuringALoadRunsOnceAfterIt) {
+TEST_F(SiteTabs, ATickDuringALoadStartsNoSecondFetch) {
   Start();
-  form->Downloader().limits.stallTimeoutMs = 300;
   TestResponse slow = TestResponse::Body(Feed({"a"}));
-  slow.mode = TestResponse::Mode::Stall;
+  slow.mode = TestResponse::Mode::Drip;
+  slow.dripMs = 20;
   server.Route("/news/main.xml", slow);
-  int nestedReturned = 0;
-  QTimer::singleShot(100, form, [&] {
-    form->Timer1Timer(form->Timer1);
-    ++nestedReturned;
-    EXPECT_EQ(Requests("/news/main.xml"), 1u);  // it did not start a fetch inside the other
-  });
-  form->RuvTabSet1->SetTabIndex(1);
-  EXPECT_EQ(nestedReturned, 1);
-  EXPECT_EQ(Requests("/news/main.xml"), 2u);
+  form->Tabs().SetTabIndex(1);
+  ASSERT_TRUE(form->Session().Loading());
+  form->Session().UpdateTimer()->OnTimer(form->Session().UpdateTimer());
+  EXPECT_TRUE(WaitIdle(*form));
+  EXPECT_EQ(Requests("/news/main.xml"), 1u);
+  EXPECT_EQ(Title(), QStringLiteral("a"));
 }
 
 TEST_F(SiteTabs, ClosingEndsARunningDownload) {
@@ -333,14 +349,14 @@ TEST_F(SiteTabs, ClosingEndsARunningDownload) {
   TestResponse slow = TestResponse::Body(Feed({"a"}));
   slow.mode = TestResponse::Mode::Stall;
   server.Route("/news/main.xml", slow);
-  QTimer::singleShot(200, form, [&] { form->close(); });
-  QElapsedTimer clock;
-  clock.start();
-  form->RuvTabSet1->SetTabIndex(1);
-  EXPECT_LT(clock.elapsed(), 30000);  // not the minute the stalled server would take
+  form->Tabs().SetTabIndex(1);
+  ASSERT_EQ(form->Session().Downloader().Running(), 1);
+  form->close();
   EXPECT_TRUE(form->Destroying());
-  EXPECT_EQ(form->ItemView, nullptr);
-  form->Timer1Timer(form->Timer1);  // nothing touches the released view
+  EXPECT_EQ(form->Session().Downloader().Running(), 0);
+  EXPECT_FALSE(form->Session().Loading());
+  form->Session().UpdateTick();  // nothing happens on a closed window
+  EXPECT_EQ(form->Session().Downloader().Running(), 0);
 }
 
 TEST(OpmlCommands, ImportAddsToTheSiteListAndExportWritesIt) {
@@ -378,18 +394,18 @@ TEST_F(SiteTabs, TheFileMenuImportsAndExportsOpml) {
     <outline type="rss" text="Повтор" xmlUrl="%2"/></body></opml>)")
                        .arg(server.Url("/podcast.xml"), server.Url("/blog/rss"))
                        .toUtf8());
-  form->ChooseFile = [&](bool save) { return save ? env.Path("out.opml") : opml; };
-  const int tabs = form->RuvTabSet1->TabsCount();
-  form->NImportOpml->trigger();
-  EXPECT_EQ(form->RuvTabSet1->TabsCount(), tabs + 1);  // the blog's feed was there already
-  EXPECT_EQ(form->RuvTabSet1->TabsList().Strings(tabs), QStringLiteral("Подкаст"));
-  EXPECT_EQ(form->StatusBar1->currentMessage(), QStringLiteral(" Добавлено сайтов: 1, лент: 1; уже были в списке: 1."));
-  form->NExportOpml->trigger();
+  form->SetFileChooser([&](bool save) { return save ? env.Path("out.opml") : opml; });
+  const int tabs = form->Tabs().TabsCount();
+  Child<QAction>(form, "NImportOpml")->trigger();
+  EXPECT_EQ(form->Tabs().TabsCount(), tabs + 1);  // the blog's feed was there already
+  EXPECT_EQ(form->Tabs().TabsList().Strings(tabs), QStringLiteral("Подкаст"));
+  EXPECT_EQ(form->Status().currentMessage(), QStringLiteral(" Добавлено сайтов: 1, лент: 1; уже были в списке: 1."));
+  Child<QAction>(form, "NExportOpml")->trigger();
   EXPECT_TRUE(ReadBytes(env.Path("out.opml")).contains("Подкаст"));
   // A file that is no OPML: the program's box says so.
   WriteBytes(opml, "nothing");
   env.boxes.errors.clear();
-  form->NImportOpml->trigger();
+  Child<QAction>(form, "NImportOpml")->trigger();
   ASSERT_EQ(env.boxes.errors.size(), 1);
   EXPECT_EQ(env.boxes.errors[0], QStringLiteral("Импорт OPML: файл не является документом XML"));
 }

@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "feeds/downloader.h"
 #include "platform/ansi_text.h"
 #include "support/fakes.h"
@@ -68,9 +69,9 @@ TEST(StartUp, TheWindowShowsBeforeASlowFeedAndClosingItEndsTheFetch) {
   } counter(&painted);
   form->installEventFilter(&counter);
   bool closed = false;
-  form->OnClosed = [&] { closed = true; };
+  form->SetOnClosed([&] { closed = true; });
   QTimer::singleShot(300, form, [&] {
-    fetching = form->Downloader().IsDownloading(env.Path("xml/1slow.xml"));
+    fetching = form->Session().Downloader().IsDownloading(env.Path("xml/1slow.xml"));
     paintedDuringFetch = form->windowHandle() && form->windowHandle()->isExposed() && painted > 0;
     form->close();  // as through the window's close button
   });
@@ -88,10 +89,10 @@ TEST(StartUp, TakingDownAShownWindowCallsNoneOfItsHandlers) {
   env.InstallSounds();
   auto program = StartProgram(env.services);
   TForm1* form = program->form.get();
-  ASSERT_TRUE(WaitUntil([&] { return !form->StartupLoadsHeld(); }));
-  form->CBFastTransition->addItems({"1", "2", "3"});
-  form->CBFastTransition->setEnabled(true);
-  form->CBFastTransition->showPopup();
+  ASSERT_TRUE(WaitIdle(*form));
+  form->View().CBFastTransition()->addItems({"1", "2", "3"});
+  form->View().CBFastTransition()->setEnabled(true);
+  form->View().CBFastTransition()->showPopup();
   // The jump list closes as the window goes; a handler reached then would run on a window
   // half taken down (the sanitizer build reports that).
   program.reset();

@@ -4,6 +4,7 @@
 
 #include "feeds/downloader.h"
 #include "feeds/proxy.h"
+#include "support/download_wait.h"
 #include "support/files.h"
 #include "support/http_test_server.h"
 
@@ -67,7 +68,7 @@ TEST(Proxy, ADownloadGoesThroughTheProxyTheEnvironmentNames) {
   QTemporaryDir dir;
   FeedDownloader downloader;
   const DownloadResult result =
-      downloader.Download(QUrl(QStringLiteral("http://feeds.example.invalid/rss")), dir.filePath("feed.xml"));
+      RunDownload(downloader, QUrl(QStringLiteral("http://feeds.example.invalid/rss")), dir.filePath("feed.xml")).result;
   qputenv("http_proxy", saved);
   EXPECT_EQ(result, DownloadResult::Saved);
   EXPECT_EQ(ReadBytes(dir.filePath("feed.xml")), QByteArray("<rss/>"));

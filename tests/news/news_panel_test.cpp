@@ -12,27 +12,33 @@
 #include "news/news_panel.h"
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"
-#include "reading/url_label.h"
+#include "controls/view/url_label.h"
 #include "support/files.h"
 #include "support/http_test_server.h"
+#include "support/wait.h"
 
 namespace {
 
 // A window with the news column, a program folder, a fetch that serves what the test says
 // and a recorder for the sound.
 struct PanelWindow {
-  explicit PanelWindow(std::function<bool(const QUrl&, const QString&)> fetch = {}) {
+  explicit PanelWindow(std::function<bool(const QUrl&, const QString&)> fetch = {}, bool ownDownloads = false) {
     QDir(folder.path()).mkpath(QStringLiteral("html"));
     WriteBytes(QDir(folder.path()).filePath(QStringLiteral("defaultqv.html")),
                ansi::Encode(QStringLiteral("<a color=green>Шипованная страница</a>")));
     NewsPanelServices services;
     services.programFolder = folder.path();
     services.newsUrl = QUrl(QStringLiteral("http://127.0.0.1:9/news"));
-    services.fetch = fetch ? fetch : [this](const QUrl& url, const QString& file) {
+    // A fetch that answers at once, with what the test says.
+    std::function<bool(const QUrl&, const QString&)> serve = fetch ? fetch : [this](const QUrl& url, const QString& file) {
       fetchedUrls << url;
       if (page.isEmpty()) return false;
       return WriteBytes(file, page);
     };
+    if (!ownDownloads)
+      services.fetch = [serve](const QUrl& url, const QString& file, std::function<void(bool)> done) {
+        done(serve(url, file));
+      };
     services.playShowSound = [this] { ++sounds; };
     services.windowShown = [this] { return windowShown; };
     window.resize(500, 300);
@@ -103,7 +109,7 @@ TEST(NewsPanel, AFailedFetchShowsTheShippedPageAndAnEmptyOneNothing) {
   EXPECT_EQ(w.sounds, 1);
 }
 
-TEST(NewsPanel, AStalledOrOversizedDownloadFallsBackAndTheWindowKeepsRunning) {
+TEST(NewsPanel, AStalledOrOversizedDownloadFallsBackWhileTheWindowGoesOn) {
   HttpTestServer server;
   TestResponse stall = TestResponse::Body(QByteArray(100, 'x'));
   stall.mode = TestResponse::Mode::Stall;
@@ -111,18 +117,9 @@ TEST(NewsPanel, AStalledOrOversizedDownloadFallsBackAndTheWindowKeepsRunning) {
   server.Route(QStringLiteral("/stall"), stall);
   server.Route(QStringLiteral("/big"), TestResponse::Body(QByteArray(5000, 'x')));
   server.Route(QStringLiteral("/page"), TestResponse::Body(ansi::Encode(QStringLiteral("<a>С сервера</a>"))));
-  FeedDownloader downloader;
-  downloader.limits.stallTimeoutMs = 300;
-  downloader.limits.maxBytes = 1000;
-  int ticks = 0;
-  QTimer beat;
-  QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
-  PanelWindow w([&](const QUrl& url, const QString& file) {
-    beat.start(20);
-    const bool saved = downloader.Download(url, file) == DownloadResult::Saved;
-    beat.stop();
-    return saved;
-  });
+  PanelWindow w({}, /*ownDownloads=*/true);
+  w.panel->Downloader().limits.stallTimeoutMs = 300;
+  w.panel->Downloader().limits.maxBytes = 1000;
   w.window.show();
   struct Case {
     const char* path;
@@ -131,11 +128,12 @@ TEST(NewsPanel, AStalledOrOversizedDownloadFallsBackAndTheWindowKeepsRunning) {
   for (const Case& c : {Case{"/stall", QStringLiteral("Шипованная страница")},
                         Case{"/big", QStringLiteral("Шипованная страница")},
                         Case{"/page", QStringLiteral("С сервера")}}) {
-    ticks = 0;
+    w.panel->ClearNewsLabels();
     w.panel->FetchNewsPage(QUrl(server.Url(QLatin1String(c.path))));
-    ASSERT_FALSE(w.Lines().isEmpty()) << c.path;
+    // The fetch runs beside the window: nothing is there yet when the call returns.
+    EXPECT_TRUE(w.Lines().isEmpty()) << c.path;
+    ASSERT_TRUE(WaitUntil([&] { return !w.Lines().isEmpty(); })) << c.path;
     EXPECT_EQ(w.Lines().first(), c.first) << c.path;
-    if (QLatin1String(c.path) == QLatin1String("/stall")) EXPECT_GT(ticks, 3);  // events ran while it waited
   }
 }
 

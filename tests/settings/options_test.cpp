@@ -17,49 +17,53 @@
 #include "settings/about.h"
 #include "settings/form_setting.h"
 #include "support/files.h"
-#include "support/program_fixture.h"
+#include "settings/recording_host.h"
+#include "support/fakes.h"
 
 namespace {
 
-class ProgramOptions : public ProgramTest {
+class ProgramOptions : public ::testing::Test {
  protected:
-  // Counts the update ticks from here on.
-  void CountTicks() {
-    auto original = form->Timer1->OnTimer;
-    form->Timer1->OnTimer = [this, original](AppTimer* t) {
-      ++ticks;
-      original(t);
-    };
+  void Start() {
+    window = std::make_unique<TFormSetting>(env.services, &host);
+    host.starting = false;  // the main window has been shown
   }
   void Choose(QComboBox* list, int index) {
     list->setCurrentIndex(index);
     emit list->activated(index);
   }
   QString Stored() const { return ansi::Decode(ReadBytes(env.Path("qvss.ini"))); }
-  int ticks = 0;
+  FakeEnvironment env;
+  RecordingHost host;
+  std::unique_ptr<TFormSetting> window;
 };
 
 }  // namespace
 
 TEST_F(ProgramOptions, FirstRunValues) {
   Start();
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("  Quorvane (интервал обновлений 30 мин.)"));
-  EXPECT_EQ(form->AlphaBlendValue(), 204);
-  EXPECT_FALSE(form->StayOnTop());
-  EXPECT_EQ(form->Timer1->Interval(), 1805000);
-  EXPECT_TRUE(form->Timer1->Enabled());
+  ASSERT_EQ(host.applied.size(), 1u);
+  const Options& first = host.applied[0];
+  EXPECT_EQ(first.timeOut, QStringLiteral("30"));
+  EXPECT_EQ(first.alphaBlendPercent, 20);
+  EXPECT_FALSE(first.stayOnTop);
+  EXPECT_FALSE(first.storeItemPos);
+  EXPECT_EQ(first.filterJoin, FilterJoin::AllWords);
+  EXPECT_FALSE(first.balloonsOff);
+  EXPECT_FALSE(first.soundsOff);
   EXPECT_FALSE(QFile::exists(env.Path("qvss.ini")));  // nothing changed, nothing written
+  // The site list with the archive first, its first site chosen.
+  EXPECT_EQ(host.Titles(), QStringList{"Архив"});
+  EXPECT_EQ(host.index, 0);
 }
 
 TEST_F(ProgramOptions, EveryChangeIsStoredAndAppliedAtOnce) {
   Start();
-  CountTicks();
-  TFormSetting& options = *form->FormSetting;
+  TFormSetting& options = *window;
   options.RuvTabControl1->SetTabIndex(1);  // the "Настройки" page
   Choose(options.CBTimeOut, 0);
-  EXPECT_EQ(form->Timer1->Interval(), 65000);
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("  Quorvane (интервал обновлений 1 мин.)"));
-  EXPECT_EQ(ticks, 1);
+  ASSERT_EQ(host.applied.size(), 2u);
+  EXPECT_EQ(host.applied.back().timeOut, QStringLiteral("1"));
   EXPECT_EQ(Stored(),
             "[FormSetting]\r\n"
             "TFormSetting_FormSetting_TCheckBox_ChBStayOnTop_Checked=False\r\n"
@@ -71,17 +75,21 @@ TEST_F(ProgramOptions, EveryChangeIsStoredAndAppliedAtOnce) {
             "TFormSetting_FormSetting_TCheckBox_ChBSoundsUse_Checked=False\r\n");
 
   Choose(options.CBAlphaBlend, 10);  // "100"
-  EXPECT_EQ(form->AlphaBlendValue(), 0);
+  EXPECT_EQ(host.applied.back().alphaBlendPercent, 100);
   options.ChBStayOnTop->click();
-  EXPECT_TRUE(form->StayOnTop());
-  EXPECT_TRUE(form->isVisible());
-
+  EXPECT_TRUE(host.applied.back().stayOnTop);
   options.ChBSoundsUse->click();
+  EXPECT_TRUE(host.applied.back().soundsOff);
   EXPECT_TRUE(Stored().contains("TFormSetting_FormSetting_TCheckBox_ChBSoundsUse_Checked=True\r\n"));
-  env.InstallSounds();
-  env.sound.played.clear();
-  EXPECT_TRUE(form->SoundFilePlay(stUpdate));
-  EXPECT_TRUE(env.sound.played.empty());
+  // Every edit reached the host at once too.
+  EXPECT_TRUE(host.changed.back().soundsOff);
+
+  // While the main window starts nothing is stored.
+  host.starting = true;
+  const QString before = Stored();
+  options.ChBBallonsOff->click();
+  EXPECT_EQ(Stored(), before);
+  EXPECT_TRUE(host.changed.back().balloonsOff);
 }
 
 TEST_F(ProgramOptions, StoredOptionsAreReadAtStartUp) {
@@ -90,10 +98,11 @@ TEST_F(ProgramOptions, StoredOptionsAreReadAtStartUp) {
                          "TFormSetting_FormSetting_TComboBox_CBAlphaBlend_ItemIndex=5\r\n"));
   Start();
   // No CBTimeOut key: the first interval, one minute.
-  EXPECT_EQ(form->FormSetting->CBTimeOut->currentIndex(), 0);
-  EXPECT_EQ(form->Timer1->Interval(), 65000);
-  EXPECT_TRUE(form->FormSetting->ChBSoundsUse->isChecked());
-  EXPECT_EQ(form->AlphaBlendValue(), 128);
+  EXPECT_EQ(window->CBTimeOut->currentIndex(), 0);
+  ASSERT_FALSE(host.applied.empty());
+  EXPECT_EQ(host.applied.back().timeOut, QStringLiteral("1"));
+  EXPECT_TRUE(host.applied.back().soundsOff);
+  EXPECT_EQ(host.applied.back().alphaBlendPercent, 50);
   EXPECT_TRUE(env.boxes.errors.isEmpty());
 }
 
@@ -141,8 +150,8 @@ TEST(About, CentredOnTheDesktopWithAFixedSize) {
 
 TEST(SettingsWindow, EveryTextIsWholeOnBothPages) {
   FakeEnvironment env;
-  auto program = StartProgram(env.services);
-  TFormSetting& window = *program->form->FormSetting;
+  RecordingHost host;
+  TFormSetting window(env.services, &host);
   QFont dejavu(QStringLiteral("DejaVu Sans"), 8);
   QFont wider = dejavu;  // a font a fifth wider
   wider.setLetterSpacing(QFont::PercentageSpacing, 120);

@@ -15,11 +15,12 @@
 #include "settings/form_setting.h"
 #include "settings/rss_item.h"
 #include "support/files.h"
-#include "support/program_fixture.h"
+#include "settings/recording_host.h"
+#include "support/fakes.h"
 
 namespace {
 
-class SiteEditor : public ProgramTest {
+class SiteEditor : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(WriteBytes(env.Path("qvs.ini"),
@@ -29,8 +30,9 @@ class SiteEditor : public ProgramTest {
                                "11_name=Два\r\n11_url=http://127.0.0.1:9/2\r\n12_name=Три\r\n12_url=http://127.0.0.1:9/3\r\n"
                                "[item_2]\r\ntitle=Второй\r\n20_name=Лента\r\n20_url=http://127.0.0.1:9/b\r\n"
                                "[item_3]\r\ntitle=Третий\r\n30_name=Лента\r\n30_url=http://127.0.0.1:9/c\r\n"))));
-    Start();
-    editor = form->FormSetting;
+    window = std::make_unique<TFormSetting>(env.services, &host);
+    host.starting = false;
+    editor = window.get();
   }
   void Choose(int index) {
     editor->CBSites->setCurrentIndex(index);
@@ -43,6 +45,9 @@ class SiteEditor : public ProgramTest {
     return out;
   }
 
+  FakeEnvironment env;
+  RecordingHost host;
+  std::unique_ptr<TFormSetting> window;
   TFormSetting* editor = nullptr;
 };
 
@@ -124,9 +129,9 @@ TEST_F(SiteEditor, ANewSiteIsAppendedStoredAndShownAsTheCurrentTab) {
   EXPECT_EQ(Titles(), (QStringList{"Архив", "Первый", "Второй", "Третий", "Блог"}));
   EXPECT_EQ(editor->CBSites->currentIndex(), 4);
   EXPECT_TRUE(Stored().endsWith("[item_4]\r\ntitle=Блог\r\n40_name=Записи\r\n40_url=http://127.0.0.1:9/blog\r\n"));
-  EXPECT_EQ(form->RuvTabSet1->TabsCount(), 5);
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 4);
-  EXPECT_EQ(form->N3->actions().size(), 1);
+  EXPECT_EQ(host.sites.size(), 5u);
+  EXPECT_EQ(host.index, 4);
+  EXPECT_EQ(host.sites[4].data->Count(), 1);
   EXPECT_EQ(editor->Rows().size(), 1u);
   EXPECT_FALSE(editor->Button2->isEnabled());
 }
@@ -146,14 +151,14 @@ TEST_F(SiteEditor, DeletingSitesChoosesTheNeighbour) {
   EXPECT_EQ(Titles(), (QStringList{"Архив", "Первый", "Второй"}));
   EXPECT_EQ(editor->CBSites->currentIndex(), 2);  // the new last one
   EXPECT_FALSE(Stored().contains("item_3"));
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 2);
+  EXPECT_EQ(host.index, 2);
 
   Choose(1);
   editor->Button6->click();
   EXPECT_EQ(Titles(), (QStringList{"Архив", "Второй"}));
   EXPECT_EQ(editor->CBSites->currentIndex(), 1);  // the one that followed
   EXPECT_TRUE(Stored().contains("[item_1]\r\ntitle=Второй\r\n10_name=Лента\r\n"));
-  EXPECT_EQ(form->RuvTabSet1->TabsList().ToStringList(), (QStringList{"Архив", "Второй"}));
+  EXPECT_EQ(host.Titles(), (QStringList{"Архив", "Второй"}));
 }
 
 TEST_F(SiteEditor, DeletingAFeedAsksFirstAndChangesTheRecordInPlace) {
@@ -188,7 +193,7 @@ TEST_F(SiteEditor, RenamingASiteRenamesItsTab) {
   editor->LESiteName->selectAll();
   TypeInto(editor->LESiteName, "Новости");
   editor->Button2->click();
-  EXPECT_EQ(form->RuvTabSet1->TabsList().Strings(2), QStringLiteral("Новости"));
+  EXPECT_EQ(host.sites[2].title, QStringLiteral("Новости"));
   EXPECT_TRUE(Stored().contains("[item_2]\r\ntitle=Новости\r\n"));
-  EXPECT_EQ(form->RuvTabSet1->TabIndex(), 2);
+  EXPECT_EQ(host.index, 2);
 }

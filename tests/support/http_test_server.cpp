@@ -1,5 +1,6 @@
 #include "support/http_test_server.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
 #include <QSslCertificate>
@@ -37,6 +38,13 @@ TestResponse TestResponse::Body(QByteArray body, int status) {
   TestResponse r;
   r.status = status;
   r.body = std::move(body);
+  return r;
+}
+
+TestResponse TestResponse::After(int delayMs, QByteArray body) {
+  TestResponse r = Body(std::move(body));
+  r.mode = Mode::Late;
+  r.delayMs = delayMs;
   return r;
 }
 
@@ -98,6 +106,7 @@ class HttpTestServer::Thread : public QThread {
     RecordedRequest request;
     const QList<QByteArray> lines = head.split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.receivedAt = QDateTime::currentMSecsSinceEpoch();
     request.method = first.value(0);
     request.target = first.value(1);
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -126,6 +135,12 @@ class HttpTestServer::Thread : public QThread {
         break;
       case TestResponse::Mode::Stall:
         socket->write(out + response.body.left(response.partial));
+        break;
+      case TestResponse::Mode::Late:
+        QTimer::singleShot(response.delayMs, socket, [socket, all = out + response.body] {
+          socket->write(all);
+          socket->disconnectFromHost();
+        });
         break;
       case TestResponse::Mode::Drip: {
         socket->write(out);
@@ -173,6 +188,12 @@ void HttpTestServer::Route(const QString& target, TestResponse response) {
 std::vector<RecordedRequest> HttpTestServer::Requests() const {
   QMutexLocker lock(&shared_->mutex);
   return shared_->requests;
+}
+
+void HttpTestServer::ClearRequests() {
+  QMutexLocker lock(&shared_->mutex);
+  shared_->requests.clear();
+  shared_->requests.shrink_to_fit();
 }
 
 void HttpTestServer::TrustTestCertificate() {

@@ -17,6 +17,7 @@ struct TestResponse {
     CutShort,  // announces the full length, sends `partial` bytes, then closes
     Stall,     // sends `partial` bytes, then says nothing more
     Drip,      // sends the body one byte every `dripMs`, so the transfer never stalls
+    Late,      // says nothing for `delayMs`, then sends the full body and closes
   };
   int status = 200;
   QByteArray body;
@@ -24,8 +25,10 @@ struct TestResponse {
   Mode mode = Mode::Whole;
   qsizetype partial = 0;
   int dripMs = 50;
+  int delayMs = 0;
 
   static TestResponse Body(QByteArray body, int status = 200);
+  static TestResponse After(int delayMs, QByteArray body);
   static TestResponse Redirect(const QString& location, int status = 302);
 };
 
@@ -33,6 +36,7 @@ struct RecordedRequest {
   QByteArray method;
   QByteArray target;
   QMap<QByteArray, QByteArray> headers;  // names in lower case
+  qint64 receivedAt = 0;                 // milliseconds since the epoch
 };
 
 class HttpTestServer {
@@ -43,6 +47,8 @@ class HttpTestServer {
   QString Url(const QString& target) const;
   void Route(const QString& target, TestResponse response);
   std::vector<RecordedRequest> Requests() const;
+  // Forgets the requests recorded so far (a long run keeps no record of its own).
+  void ClearRequests();
   int Port() const { return port_; }
 
   // Makes the client side trust the server's test certificate.

@@ -1,9 +1,11 @@
 #pragma once
 // What the program tells the user: a line on the status bar, at most one balloon and a
-// sound. The reading core hands these over as requests; the main window carries them out.
+// sound. Every layer hands these over as requests; the reporter carries them out.
 
 #include <QString>
 #include <optional>
+
+#include "platform/services.h"
 
 // How loud a report is: the status line alone, or a balloon with no icon, information, a
 // warning or an error.
@@ -27,6 +29,16 @@ struct ReportRequest {
   QString title;
   QString text;
   std::optional<TSoundType> sound;
-
   bool operator==(const ReportRequest&) const = default;
 };
+
+struct SoundInfo {
+  const char* fileName;  // in the sounds folder
+  bool synchronous;      // the next such sound waits for this one to end
+};
+
+// The file and play mode of a sound kind; nothing for a value outside the kinds.
+std::optional<SoundInfo> SoundFor(TSoundType sound);
+
+// The balloon icon of a report level; nothing for the status line alone.
+std::optional<BalloonIcon> BalloonIconFor(ReportLevel level);

@@ -1,4 +1,4 @@
-#include "app/archive_item_reader.h"
+#include "session/archive_item_reader.h"
 
 #include "reading/feed_index.h"
 #include "reading/item_texts.h"

@@ -3,10 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "session/feed_fetch.h"
-#include "session/feed_session.h"
-#include "support/http_test_server.h"
-#include "support/fakes.h"
+#include "reading/feed_index.h"
+#include "session/shown_feed.h"
 #include "support/files.h"
 
 namespace {
@@ -26,7 +24,7 @@ class Session : public ::testing::Test {
  protected:
   QString Path(const QString& name) const { return dir.filePath(name); }
   QTemporaryDir dir;
-  FeedSession session;
+  ShownFeed session;
 };
 
 }  // namespace
@@ -59,13 +57,18 @@ TEST_F(Session, StepsJumpsAndSearchesAnswerFromOneParse) {
   EXPECT_EQ(session.Parses(), 1);
 }
 
-TEST_F(Session, AFileChangedOnDiskIsParsedAgain) {
+TEST_F(Session, AStepKeepsTheParseOnScreenALoadReadsAChangedFileAgain) {
   ASSERT_TRUE(WriteBytes(Path("1feed.xml"), Feed(2)));
   session.SetFile(Path("1feed.xml"));
+  session.ReadHeader();
   EXPECT_EQ(session.ShowItem(0).count, 2);
   EXPECT_EQ(session.ShowItem(1).count, 2);
   EXPECT_EQ(session.Parses(), 1);
   ASSERT_TRUE(WriteBytes(Path("1feed.xml"), Feed(3)));  // a new copy, by size and time
+  // A step answers from what is on screen: a copy coming in meanwhile does not change it.
+  EXPECT_EQ(session.ShowItem(0).count, 2);
+  EXPECT_FALSE(session.ParsedAsOnDisk(Path("1feed.xml")));
+  session.ReadHeader();  // a load looks at the file
   EXPECT_EQ(session.ShowItem(0).count, 3);
   EXPECT_EQ(session.Parses(), 2);
 }
@@ -103,7 +106,7 @@ TEST_F(Session, WhatCannotBeShownIsReported) {
       {"no file", QByteArray(), 0, {ReportLevel::Info, "Документ", "Файл не найден.", stItemempty}},
   };
   for (const auto& c : cases) {
-    FeedSession s;
+    ShownFeed s;
     QFile::remove(Path("f.xml"));
     if (!c.bytes.isNull()) ASSERT_TRUE(WriteBytes(Path("f.xml"), c.bytes));
     s.SetFile(Path("f.xml"));
@@ -125,141 +128,25 @@ TEST_F(Session, WhatCannotBeShownIsReported) {
   EXPECT_TRUE(session.ShowItem(0).parseFailed);
 }
 
-TEST_F(Session, ABodyParsedBeforeItReplacesTheFileIsNotParsedAgain) {
+TEST_F(Session, AParseMadeElsewhereIsTakenForTheFileAsItIsNow) {
   ASSERT_TRUE(WriteBytes(Path("1feed.xml"), Feed(2)));
   session.SetFile(Path("1feed.xml"));
   EXPECT_EQ(session.ShowItem(0).count, 2);
-  ASSERT_TRUE(WriteBytes(Path(".1feed.xml.part"), Feed(4)));
-  EXPECT_EQ(session.Preload(Path(".1feed.xml.part")), std::nullopt);
-  ASSERT_EQ(::rename(QFile::encodeName(Path(".1feed.xml.part")).constData(),
-                     QFile::encodeName(Path("1feed.xml")).constData()),
-            0);
+  ASSERT_TRUE(WriteBytes(Path("1feed.xml"), Feed(4)));
+  session.Adopt(Path("1feed.xml"), std::make_shared<FeedIndex>(FeedIndex::FromBytes(Feed(4))));
+  EXPECT_TRUE(session.ParsedAsOnDisk(Path("1feed.xml")));
+  session.ReadHeader();
   EXPECT_EQ(session.ShowItem(0).count, 4);
-  EXPECT_EQ(session.Parses(), 2);  // the first copy, then the body once
+  EXPECT_EQ(session.Parses(), 1);  // the first copy only
 
-  ASSERT_TRUE(WriteBytes(Path("junk"), "<html><body>no</body></html>"));
-  EXPECT_EQ(session.Preload(Path("junk")), QStringLiteral("документ не является лентой RSS"));
-  EXPECT_EQ(session.ShowItem(3).item->title, QStringLiteral("Item 4 qt"));  // the feed stays
-}
-
-namespace {
-
-// The update tick as the program runs it, without a window: the fetch rule over a real
-// download from a loopback server, a fixed clock, and the reports collected.
-class Tick : public Session {
- protected:
-  Tick() {
-    clock.fixed = QDateTime::currentDateTime();
-    context.clock = &clock;
-    context.report = [this](const ReportRequest& r) { reports.push_back(r); };
-    context.parseBody = [this](const QString& body) { return session.Preload(body); };
-  }
-  TickResult Run(bool keepPosition = true) {
-    reports.clear();
-    TickResult tick = session.UpdateTick(server.Url("/feed.xml"), Path("1feed.xml"), keepPosition, false,
-                                         [this](const QString& url, const QString& file) {
-                                           return FetchRemoteFile(context, url, file, true) ? FetchOutcome::Fetched
-                                                                                           : FetchOutcome::Failed;
-                                         });
-    reports.insert(reports.end(), tick.reports.begin(), tick.reports.end());
-    if (tick.show) {
-      session.SetFile(Path("1feed.xml"));
-      session.ReadHeader();
-      shown = session.ShowItem(session.CurrentItemIndex);
-    }
-    return tick;
-  }
-  QStringList Texts() const {
-    QStringList out;
-    for (const ReportRequest& r : reports) out << r.text;
-    return out;
-  }
-
-  HttpTestServer server;
-  FakeClock clock;
-  FeedDownloader downloader;
-  FetchContext context{downloader};
-  std::vector<ReportRequest> reports;
-  ItemResult shown;
-};
-
-}  // namespace
-
-TEST_F(Tick, KeepsTheShownItemByItsLinkAcrossUpdates) {
-  server.Route("/feed.xml", TestResponse::Body(Feed(3)));
-  ASSERT_TRUE(Run().show);
-  EXPECT_EQ(session.Parses(), 1);  // the body, parsed once before it became the copy
-  shown = session.ShowItem(1);
-  ASSERT_EQ(shown.item->link, QStringLiteral("http://x/2"));
-
-  // A new item before each old one: the same item is found at its new place.
-  server.Route("/feed.xml", TestResponse::Body(Feed(3).replace("<item>", "<item><title>new</title></item><item>")));
-  clock.fixed = clock.fixed.addSecs(31 * 60);
-  ASSERT_TRUE(Run().show);
-  EXPECT_EQ(shown.item->link, QStringLiteral("http://x/2"));
-  EXPECT_EQ(session.CurrentItemIndex, 3);
-  EXPECT_EQ(session.Parses(), 2);
-  EXPECT_EQ(server.Requests().size(), 2u);
-
-  // Gone from the feed: said, and the first item shown.
-  server.Route("/feed.xml", TestResponse::Body(Feed(1)));
-  clock.fixed = clock.fixed.addSecs(31 * 60);
-  ASSERT_TRUE(Run().show);
-  EXPECT_EQ(session.CurrentItemIndex, 0);
-  EXPECT_TRUE(Texts().contains(QStringLiteral("Элемент не найден.")));
-}
-
-TEST_F(Tick, AFreshCopyIsShownWithoutAFetch) {
-  server.Route("/feed.xml", TestResponse::Body(Feed(2)));
-  ASSERT_TRUE(Run().show);
-  const int parses = session.Parses();
-  clock.fixed = clock.fixed.addSecs(29 * 60);  // within the 30 minutes
-  ASSERT_TRUE(Run().show);
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_TRUE(reports.empty() || reports.back().level == ReportLevel::StatusOnly);
-  EXPECT_EQ(session.Parses(), parses);  // the copy did not change
-}
-
-TEST_F(Tick, NoCopyAndNoServerSaysSo) {
-  const TickResult tick = Run();  // nothing routed: 404, and no copy on disk
-  EXPECT_FALSE(tick.show);
-  ASSERT_FALSE(reports.empty());
-  EXPECT_EQ(reports.back(), (ReportRequest{ReportLevel::Warning, "Документ",
-                                           server.Url("/feed.xml") + "\rНет подключения к Internet.\rСписок пуст.",
-                                           stNoconnect}));
-}
-
-TEST(LoadQueue, WaitingCommandsRunOnceTheOutermostLoadEnds) {
-  const struct {
-    std::vector<LoadCommand> asked;
-    std::optional<LoadCommand> runs;
-  } cases[] = {
-      {{}, std::nullopt},
-      {{LoadCommand::Tick, LoadCommand::Tick}, LoadCommand::Tick},
-      {{LoadCommand::Tick, LoadCommand::Category}, LoadCommand::Category},
-      {{LoadCommand::Category, LoadCommand::Tick}, LoadCommand::Category},
-      {{LoadCommand::Tick, LoadCommand::TabChange, LoadCommand::Category}, LoadCommand::TabChange},
-      {{LoadCommand::Archive, LoadCommand::Archive}, LoadCommand::Archive},
-  };
-  for (const auto& c : cases) {
-    LoadQueue queue;
-    queue.Begin();
-    queue.Begin();  // a load inside a load
-    for (LoadCommand command : c.asked) queue.Ask(command);
-    EXPECT_EQ(queue.End(), std::nullopt);  // the inner end runs nothing
-    EXPECT_TRUE(queue.Busy());
-    EXPECT_EQ(queue.End(), c.runs);
-    EXPECT_FALSE(queue.Busy());
-    EXPECT_EQ(queue.End(), std::nullopt);  // run once
-  }
-  // After the archive command, what waited with it runs when its own load ends.
-  LoadQueue queue;
-  queue.Begin();
-  queue.Ask(LoadCommand::Tick);
-  queue.Ask(LoadCommand::Archive);
-  EXPECT_EQ(queue.End(), LoadCommand::Archive);
-  queue.Begin();
-  EXPECT_EQ(queue.End(), LoadCommand::Tick);
+  // A copy whose time alone was renewed (the server said it is unchanged) keeps its parse.
+  QFile copy(Path("1feed.xml"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  copy.close();
+  EXPECT_FALSE(session.ParsedAsOnDisk(Path("1feed.xml")));
+  session.Renewed(Path("1feed.xml"));
+  EXPECT_TRUE(session.ParsedAsOnDisk(Path("1feed.xml")));
 }
 
 TEST_F(Session, ItemTextsAsTheFeedWritesThem) {
@@ -281,7 +168,7 @@ TEST_F(Session, ItemTextsAsTheFeedWritesThem) {
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(WriteBytes(Path("f.xml"), "<rss><channel><title>T</title><item>" + c.item + "</item></channel></rss>"));
-    FeedSession s;
+    ShownFeed s;
     s.SetFile(Path("f.xml"));
     const ItemResult result = s.ShowItem(0);
     ASSERT_TRUE(result.item) << c.what;

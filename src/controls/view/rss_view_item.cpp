@@ -1,9 +1,9 @@
-#include "reading/rss_view_item.h"
+#include "controls/view/rss_view_item.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "reading/url_label.h"
+#include "controls/view/url_label.h"
 
 TRSSViewItem::TRSSViewItem(UrlOpener* opener, QWidget* parent)
     : QFrame(parent),

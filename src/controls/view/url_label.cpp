@@ -1,4 +1,4 @@
-#include "reading/url_label.h"
+#include "controls/view/url_label.h"
 
 #include "platform/url_policy.h"
 

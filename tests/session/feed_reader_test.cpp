@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
 #include <QRandomGenerator>
-#include <QStatusBar>
+#include <QTemporaryDir>
 
-#include "app/form1.h"
-#include "app/program.h"
-#include "controls/tabs/tab_set.h"
-#include "feeds/current_feed.h"
-#include "feeds/site_list.h"
 #include "platform/ansi_text.h"
-#include "reading/rss_view_item.h"
-#include "reading/url_label.h"
-#include "settings/form_setting.h"
-#include "support/program_fixture.h"
+#include "session/session_fixture.h"
 
 namespace {
 
@@ -50,100 +36,77 @@ std::vector<Item> Five() {
   return items;
 }
 
-class Reader : public ProgramTest {
+// A site whose one feed is on disk: what the view shows of it, read again at will.
+class Reader : public SessionTest {
  protected:
   void SetUp() override {
-    Start();
-    record = std::make_shared<TRSSItemData>();
-    record->Append("Лента", "http://news.example/rss/feed.xml");
-    form->RuvTabSet1Updating = true;  // tabs made by hand; no tab change should load anything
-    form->RuvTabSet1->TabsList().AddObject("Новости", QVariant::fromValue(record));
-    form->RuvTabSet1Updating = false;
-    form->ClearMenus();
-    category = form->N3->addAction("Лента");
-    category->setCheckable(true);
-    category->setChecked(true);
-    category->setData(0);
-    form->Session.category = 0;
+    // Nothing ever goes to the network here: the feed's host is not this machine.
+    env.connection.connected = false;
+    UseSites({Site("Новости", {{"Лента", "http://news.example/rss/feed.xml"}}), Site("Пусто", {})});
+    record = session->Sites()[1].data;
+    WriteFeed(Rss(Five()).toUtf8());
+    Open(1);
   }
 
-  QString FeedFile() const { return FeedFileName(env.Path(""), 1, record->URL[0]); }
-  void WriteFeed(const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(FeedFile()).absolutePath());
-    QFile f(FeedFile());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
+  QString FeedFile() const { return session->FeedFile(record->URL[0]); }
+  void WriteFeed(const QByteArray& bytes) { ASSERT_TRUE(WriteBytes(FeedFile(), bytes)); }
   void Show(const QByteArray& bytes, int index = 0) {
     WriteFeed(bytes);
     Read(index);
   }
   void Read(int index = 0) {
-    env.tray.balloons.clear();
-    env.sound.played.clear();
-    form->LoadXmlFileGetTitle();
-    form->CurrentItemIndex = index;  // as every caller sets it before reading
-    form->LoadXmlFileGetItem(index);
+    Forget();
+    session->LoadXmlFileGetTitle();
+    session->Jump(index);
   }
-  QString Status() const { return form->StatusBar1->currentMessage(); }
-  QStringList Sounds() const {
-    QStringList out;
-    for (const auto& p : env.sound.played) out << QFileInfo(p.file).fileName();
-    return out;
-  }
+  QString Status() const { return status; }
   QStringList JumpList() const {
     QStringList out;
-    for (int i = 0; i < form->CBFastTransition->count(); ++i) out << form->CBFastTransition->itemText(i);
+    for (int i = 1; i <= View().jumpCount; ++i) out << QString::number(i);
     return out;
   }
   void ExpectNavigation(bool back, bool next, int jumpCount, int jumpSelected, bool jumpEnabled, bool archive) {
-    EXPECT_EQ(form->Button2->isEnabled(), back);
-    EXPECT_EQ(form->Button1->isEnabled(), next);
-    EXPECT_EQ(form->CBFastTransition->count(), jumpCount);
-    EXPECT_EQ(form->CBFastTransition->currentIndex(), jumpSelected);
-    EXPECT_EQ(form->CBFastTransition->isEnabled(), jumpEnabled);
-    EXPECT_EQ(form->Button3->isEnabled(), archive);
+    EXPECT_EQ(View().backEnabled, back);
+    EXPECT_EQ(View().nextEnabled, next);
+    EXPECT_EQ(View().jumpCount, jumpCount);
+    EXPECT_EQ(View().jumpIndex, jumpSelected);
+    EXPECT_EQ(View().jumpEnabled, jumpEnabled);
+    EXPECT_EQ(View().archiveEnabled, archive);
   }
-  void FilterOn(const QString& words) {
-    form->EditFilter->setText(words);
-    form->ChBFiltered->setEnabled(true);
-    form->ChBFiltered->setChecked(true);
-  }
-  QString Title() const { return form->ItemView->ViRSSTitle()->Caption(); }
+  void FilterOn(const QString& words) { session->RestoreFilter(words, true); }
+  const ShownItem& OnScreen() const { return View().item; }
 
   std::shared_ptr<TRSSItemData> record;
-  QAction* category = nullptr;
 };
 
 }  // namespace
 
 TEST_F(Reader, FiveItemsAndTheStepsThroughThem) {
   Show(Rss(Five()).toUtf8());
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента &quot;новостей&quot;"));  // header is not cleaned
-  EXPECT_EQ(form->ChannelTitleLabel->URL(), QStringLiteral("http://news.example/"));
-  EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: Sat, 12 Dec 2026"));
+  EXPECT_EQ(View().header.title, QStringLiteral("Лента &quot;новостей&quot;"));  // header is not cleaned
+  EXPECT_EQ(View().header.link, QStringLiteral("http://news.example/"));
+  EXPECT_EQ(View().header.date, QStringLiteral("Обновлено: Sat, 12 Dec 2026"));
   EXPECT_EQ(Title(), QStringLiteral("Заголовок 1"));
-  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://news.example/1"));
-  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Текст 1"));
-  EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("День 1"));
-  EXPECT_TRUE(form->ItemView->ViRSSCategory()->isHidden());
-  EXPECT_TRUE(form->ItemView->ViRSSComments()->isHidden());
+  EXPECT_EQ(OnScreen().link, QStringLiteral("http://news.example/1"));
+  EXPECT_EQ(OnScreen().description, QStringLiteral("Текст 1"));
+  EXPECT_EQ(OnScreen().pubDate, QStringLiteral("День 1"));
+  EXPECT_TRUE(OnScreen().category.isEmpty());
+  EXPECT_TRUE(OnScreen().comments.isEmpty());
   EXPECT_EQ(Status(), QStringLiteral(" Элемент 1 загружен. Всего элементов 5."));
   EXPECT_TRUE(env.tray.balloons.empty());
   EXPECT_TRUE(Sounds().isEmpty());
   EXPECT_EQ(JumpList(), (QStringList{"1", "2", "3", "4", "5"}));
   ExpectNavigation(false, true, 5, 0, true, true);
-  EXPECT_EQ(form->ItemCount, 5);
+  EXPECT_EQ(session->ItemCount(), 5);
 
-  for (int i = 0; i < 4; ++i) form->Button1->click();
+  for (int i = 0; i < 4; ++i) Next();
   EXPECT_EQ(Title(), QStringLiteral("Заголовок 5"));
-  EXPECT_EQ(form->CurrentItemIndex, 4);
+  EXPECT_EQ(session->CurrentItemIndex(), 4);
   ExpectNavigation(true, false, 5, 4, true, true);
 
-  form->CBFastTransition->setCurrentIndex(2);
-  form->CBFastTransitionClick();
+  session->Jump(2);
   EXPECT_EQ(Title(), QStringLiteral("Заголовок 3"));
-  form->Button2->click();
+  Back();
   EXPECT_EQ(Title(), QStringLiteral("Заголовок 2"));
   ExpectNavigation(true, true, 5, 1, true, true);
 }
@@ -177,14 +140,14 @@ TEST_F(Reader, FilterPassingTwoOfFive) {
   EXPECT_EQ(Sounds(), QStringList{"itemfail.wav"});
   EXPECT_EQ(Title(), QString());
   EXPECT_EQ(JumpList(), (QStringList{"1", "2"}));
-  EXPECT_EQ(form->CBFastTransition->currentIndex(), -1);
+  EXPECT_EQ(View().jumpIndex, -1);
 
   // The search by link counts passing items only.
-  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/4"), 1);
-  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/3"), -1);
-  form->ChBFiltered->setChecked(false);
-  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/3"), 2);
-  EXPECT_EQ(form->FindXmlFileIndexItem("http://news.example/3 "), -1);
+  EXPECT_EQ(session->FindXmlFileIndexItem("http://news.example/4"), 1);
+  EXPECT_EQ(session->FindXmlFileIndexItem("http://news.example/3"), -1);
+  session->FilterBoxClicked(false);
+  EXPECT_EQ(session->FindXmlFileIndexItem("http://news.example/3"), 2);
+  EXPECT_EQ(session->FindXmlFileIndexItem("http://news.example/3 "), -1);
 
   // With the box cleared no sound, and every item passes.
   Read(4);
@@ -200,11 +163,11 @@ TEST_F(Reader, FilterWordsAcrossTheThreeTexts) {
   WriteFeed(Rss(items).toUtf8());
   FilterOn("qt linux");
   Read(0);
-  EXPECT_EQ(form->ItemCount, 1);
+  EXPECT_EQ(session->ItemCount(), 1);
   EXPECT_EQ(Title(), QStringLiteral("Заголовок 3"));
-  form->FormSetting->CBFilterAssociation->setCurrentIndex(1);  // ИЛИ
+  session->OptionsChanged({"30", false, true});  // ИЛИ
   Read(0);
-  EXPECT_EQ(form->ItemCount, 2);
+  EXPECT_EQ(session->ItemCount(), 2);
 }
 
 TEST_F(Reader, OptionalItemFields) {
@@ -215,30 +178,29 @@ TEST_F(Reader, OptionalItemFields) {
        "<comments>http://x/2#c</comments>"},
   };
   Show(Rss(items).toUtf8());
-  EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("2026-12-12T10:00:00Z"));
-  EXPECT_TRUE(form->ItemView->ViRSSCategory()->isHidden());
-  EXPECT_TRUE(form->ItemView->ViRSSComments()->isHidden());
+  EXPECT_EQ(OnScreen().pubDate, QStringLiteral("2026-12-12T10:00:00Z"));
+  EXPECT_TRUE(OnScreen().category.isEmpty());
+  EXPECT_TRUE(OnScreen().comments.isEmpty());
 
-  form->Button1->click();
-  EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("Sat, 12 Dec"));
-  EXPECT_EQ(form->ItemView->ViRSSCategory()->Caption(), QStringLiteral("Наука"));
-  EXPECT_FALSE(form->ItemView->ViRSSCategory()->isHidden());
-  EXPECT_EQ(form->ItemView->ViRSSComments()->Caption(), QStringLiteral("Комментарии"));
-  EXPECT_EQ(form->ItemView->ViRSSComments()->URL(), QStringLiteral("http://x/2#c"));
+  Next();
+  EXPECT_EQ(OnScreen().pubDate, QStringLiteral("Sat, 12 Dec"));
+  EXPECT_EQ(OnScreen().category, QStringLiteral("Наука"));
+  EXPECT_FALSE(OnScreen().category.isEmpty());
+    EXPECT_EQ(OnScreen().comments, QStringLiteral("http://x/2#c"));
 }
 
 TEST_F(Reader, EncodingsAndMixedContent) {
   const QString cyr = QStringLiteral("Привет, мир");
   Show("<?xml version=\"1.0\" encoding=\"windows-1251\"?>" + ansi::Encode(Rss({{cyr, "http://x/1", cyr, ""}})));
   EXPECT_EQ(Title(), cyr);
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента &quot;новостей&quot;"));
+  EXPECT_EQ(View().header.title, QStringLiteral("Лента &quot;новостей&quot;"));
 
   Show(Rss({{cyr, "http://x/1", "", ""}}).toUtf8());  // no declaration: UTF-8
   EXPECT_EQ(Title(), cyr);
 
   Show(Rss({{"t", "http://x/1", "Начало <![CDATA[<b>жирно</b> &amp;]]> <!-- note --> конец <em>курсив</em>", ""}})
            .toUtf8());
-  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Начало жирно & конец курсив"));
+  EXPECT_EQ(OnScreen().description, QStringLiteral("Начало жирно & конец курсив"));
   EXPECT_EQ(Title(), QStringLiteral("t"));
 }
 
@@ -271,16 +233,16 @@ TEST_F(Reader, AtomAndRss1FeedsShowLikeRss2) {
   };
   for (const Case& c : cases) {
     Show(c.document);
-    EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента")) << c.what;
-    EXPECT_EQ(form->ChannelTitleLabel->URL(), QStringLiteral("http://news.example/")) << c.what;
+    EXPECT_EQ(View().header.title, QStringLiteral("Лента")) << c.what;
+    EXPECT_EQ(View().header.link, QStringLiteral("http://news.example/")) << c.what;
     EXPECT_EQ(Title(), QStringLiteral("Первая")) << c.what;
-    EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://news.example/1")) << c.what;
-    EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Текст 1")) << c.what;
-    EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("2026-12-12T09:00:00Z")) << c.what;
+    EXPECT_EQ(OnScreen().link, QStringLiteral("http://news.example/1")) << c.what;
+    EXPECT_EQ(OnScreen().description, QStringLiteral("Текст 1")) << c.what;
+    EXPECT_EQ(OnScreen().pubDate, QStringLiteral("2026-12-12T09:00:00Z")) << c.what;
     Show(c.document, 1);
     EXPECT_EQ(Title(), QStringLiteral("Вторая")) << c.what;
-    EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Кратко")) << c.what;
-    EXPECT_EQ(form->ItemView->ViRSSPubDate()->Caption(), QStringLiteral("2026-12-11T09:00:00Z")) << c.what;
+    EXPECT_EQ(OnScreen().description, QStringLiteral("Кратко")) << c.what;
+    EXPECT_EQ(OnScreen().pubDate, QStringLiteral("2026-12-11T09:00:00Z")) << c.what;
   }
 }
 
@@ -290,38 +252,39 @@ TEST_F(Reader, StandInsForAMissingLinkAndAnEmptyDescription) {
        "<content:encoded>&lt;p&gt;Полный текст&lt;/p&gt;</content:encoded></item>"
        "<item><title>Не ссылка</title><guid isPermaLink=\"false\">id-2</guid><description>Есть</description>"
        "<content:encoded>Другое</content:encoded></item></channel></rss>");
-  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QStringLiteral("http://news.example/g1"));
-  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Полный текст"));
+  EXPECT_EQ(OnScreen().link, QStringLiteral("http://news.example/g1"));
+  EXPECT_EQ(OnScreen().description, QStringLiteral("Полный текст"));
   Show("<rss version=\"2.0\" xmlns:content=\"http://purl.org/rss/1.0/modules/content/\"><channel><title>Л</title>"
        "<item><title>С guid</title><guid>http://news.example/g1</guid><description></description>"
        "<content:encoded>&lt;p&gt;Полный текст&lt;/p&gt;</content:encoded></item>"
        "<item><title>Не ссылка</title><guid isPermaLink=\"false\">id-2</guid><description>Есть</description>"
        "<content:encoded>Другое</content:encoded></item></channel></rss>",
        1);
-  EXPECT_EQ(form->ItemView->ViRSSTitle()->URL(), QString());
-  EXPECT_EQ(form->ItemView->Description(), QStringLiteral("Есть"));
+  EXPECT_EQ(OnScreen().link, QString());
+  EXPECT_EQ(OnScreen().description, QStringLiteral("Есть"));
 }
 
 TEST_F(Reader, HeaderEdgeCases) {
   Show(Rss(Five(), "").toUtf8());
-  EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: неизвестно"));
+  EXPECT_EQ(View().header.date, QStringLiteral("Обновлено: неизвестно"));
 
   // A document that is no feed at all: an empty header and no items.
   Show("<html><body><p>Not a feed</p></body></html>");
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
-  EXPECT_EQ(form->ChannelTitleLabel->URL(), QString());
-  EXPECT_EQ(form->ChannelDateLabel->Caption(), QStringLiteral("Обновлено: неизвестно"));
+  EXPECT_EQ(View().header.title, QString());
+  EXPECT_EQ(View().header.link, QString());
+  EXPECT_EQ(View().header.date, QStringLiteral("Обновлено: неизвестно"));
   EXPECT_EQ(Status(), QStringLiteral(" Список пуст."));
 
   // A root without children leaves the header as it was.
   Show(Rss(Five()).toUtf8());
   WriteFeed("<rss>\n  </rss>");
-  form->LoadXmlFileGetTitle();
+  session->LoadXmlFileGetTitle();
   EXPECT_EQ(Status(), QStringLiteral(" Файл загружен."));
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Лента &quot;новостей&quot;"));
+  EXPECT_EQ(View().header.title, QStringLiteral("Лента &quot;новостей&quot;"));
 }
 
 TEST_F(Reader, MissingFeedOrAddress) {
+  QFile::remove(FeedFile());
   Read(0);
   ASSERT_GE(env.tray.balloons.size(), 1u);
   EXPECT_EQ(env.tray.balloons[0].text, QStringLiteral("Файл не найден: \r") + FeedFile());
@@ -334,21 +297,17 @@ TEST_F(Reader, MissingFeedOrAddress) {
   EXPECT_EQ(env.tray.balloons[0].text, QStringLiteral("Не определен URL RSS ленты."));
   EXPECT_EQ(Sounds().value(0), QStringLiteral("error.wav"));
 
-  form->Session.category.reset();  // no category chosen
-  env.tray.balloons.clear();
-  form->LoadXmlFileGetTitle();
+  Open(2);  // a site without feeds: no category chosen
+  Forget();
+  session->LoadXmlFileGetTitle();
   EXPECT_TRUE(env.tray.balloons.empty());
 }
 
 TEST_F(Reader, TheArchiveIsCreatedOnItsFirstVisit) {
-  const auto archive = MakeArchiveSite();
-  form->RuvTabSet1Updating = true;
-  form->RuvTabSet1->TabsList().PutObject(0, QVariant::fromValue(archive.data));
-  form->RuvTabSet1->SetTabIndex(0);
-  form->RuvTabSet1Updating = false;
-  Read(0);
+  QFile::remove(env.Path("xml/0qv_arhive.xml"));
+  Open(0);
   EXPECT_TRUE(QFile::exists(env.Path("xml/0qv_arhive.xml")));
-  EXPECT_EQ(form->ChannelTitleLabel->Caption(), QStringLiteral("Quorvane архив"));
+  EXPECT_EQ(View().header.title, QStringLiteral("Quorvane архив"));
   EXPECT_EQ(Status(), QStringLiteral(" Список пуст."));
 }
 
@@ -388,9 +347,9 @@ TEST_F(Reader, BadInputIsAParseErrorAndReadsNothingElse) {
         << env.tray.balloons[0].text.toStdString();
     EXPECT_EQ(env.tray.balloons[0].icon, BalloonIcon::Error);
     EXPECT_EQ(Sounds().value(0), QStringLiteral("error.wav"));
-    EXPECT_EQ(form->ChannelTitleLabel->Caption(), QString());
+    EXPECT_EQ(View().header.title, QString());
     EXPECT_EQ(Title(), QString());
-    EXPECT_FALSE(form->Button3->isEnabled());
+    EXPECT_FALSE(View().archiveEnabled);
     for (const ShownBalloon& b : env.tray.balloons) EXPECT_FALSE(b.text.contains("TOP-SECRET"));
   }
   Show(good);  // and the program goes on as before

@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "reading/rss_view_item.h"
-#include "reading/url_label.h"
+#include "controls/view/rss_view_item.h"
+#include "controls/view/url_label.h"
 #include "support/fakes.h"
 
 TEST(URLLabel, LinkColourClickAndHover) {

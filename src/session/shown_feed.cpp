@@ -1,0 +1,200 @@
+#include "session/shown_feed.h"
+
+#include <QFileInfo>
+#include <numeric>
+#include <QFile>
+#include <sys/stat.h>
+
+#include "reading/item_texts.h"
+#include "reading/keyword_filter.h"
+#include "reading/text_cleanup.h"
+
+namespace {
+
+const QString kDocumentTitle = QStringLiteral("Документ");
+
+QString ParseFailureText(const QString& what, const QString& detail) {
+  return detail.isEmpty() ? what : what + QStringLiteral("\r\n") + detail;
+}
+
+const QString kHeaderFailure = QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).");
+
+}  // namespace
+
+QString HeaderParseFailure(const QString& detail) { return ParseFailureText(kHeaderFailure, detail); }
+
+ShownFeed::ShownFeed() = default;
+
+void ShownFeed::SetFile(const QString& fileName) {
+  if (fileName == file_) return;
+  file_ = fileName;
+  // A parse of another file stays until the new one is read: the load may hand it over.
+}
+
+void ShownFeed::Clear() {
+  file_.clear();
+  shown_.reset();
+  ForgetParse();
+}
+
+void ShownFeed::ForgetParse() {
+  parsedFrom_.reset();
+  parsedPath_.clear();
+  passing_.clear();
+  passingFor_.reset();
+  feed_.reset();
+}
+
+std::optional<ShownFeed::FileIdentity> ShownFeed::Identify(const QString& path) {
+  struct stat info {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    return std::nullopt;
+  return FileIdentity{QString(), qint64(info.st_size),
+                      qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, std::uint64_t(info.st_ino)};
+}
+
+void ShownFeed::Keep(std::shared_ptr<FeedIndex> parsed, const QString& path, const FileIdentity& identity) {
+  ForgetParse();
+  feed_ = std::move(parsed);
+  parsedPath_ = path;
+  parsedFrom_ = identity;
+}
+
+void ShownFeed::Adopt(const QString& fileName, std::shared_ptr<FeedIndex> parsed) {
+  const std::optional<FileIdentity> identity = Identify(fileName);
+  if (!parsed || !identity) return;
+  Keep(std::move(parsed), fileName, *identity);
+}
+
+bool ShownFeed::ParsedAsOnDisk(const QString& fileName) const {
+  const std::optional<FileIdentity> identity = Identify(fileName);
+  return feed_ && parsedPath_ == fileName && identity && parsedFrom_ && *identity == *parsedFrom_;
+}
+
+void ShownFeed::Renewed(const QString& fileName) {
+  const std::optional<FileIdentity> identity = Identify(fileName);
+  if (!feed_ || parsedPath_ != fileName || !identity || !parsedFrom_) return;
+  if (identity->size == parsedFrom_->size && identity->inode == parsedFrom_->inode) parsedFrom_ = identity;
+}
+
+void ShownFeed::EnsureParsed(bool recheck) {
+  if (feed_ && parsedPath_ == file_ && (!recheck || ParsedAsOnDisk(file_))) return;
+  const std::optional<FileIdentity> identity = Identify(file_);
+  ForgetParse();
+  ++parses_;
+  // Raises on a file that does not parse.
+  Keep(std::make_shared<FeedIndex>(FeedIndex::Read(file_)), file_, identity.value_or(FileIdentity{}));
+}
+
+const std::vector<int>& ShownFeed::Passing() {
+  if (passingFor_ && *passingFor_ == filter) return passing_;
+  passing_.clear();
+  if (!filter.Active()) {
+    passing_.resize(feed_->ItemCount());
+    std::iota(passing_.begin(), passing_.end(), 0);
+  } else {
+    auto passes = [this](const QString& text) {
+      return text.isEmpty() || FilterPasses(filter.words, text, filter.anyWord);
+    };
+    for (int i = 0; i < feed_->ItemCount(); ++i) {
+      const QString title = CheckXMLStr(feed_->Field(i, ItemField::Title));
+      const QString link = CheckXMLStr(feed_->Field(i, ItemField::Link));
+      const QString description = CheckXMLStr(feed_->Field(i, ItemField::Description));
+      if (passes(title) || passes(link) || passes(description)) passing_.push_back(i);
+    }
+  }
+  passingFor_ = filter;
+  return passing_;
+}
+
+HeaderResult ShownFeed::ReadHeader() {
+  HeaderResult result;
+  const QString& failure = kHeaderFailure;
+  try {
+    EnsureParsed(true);
+  } catch (const FeedParseError& error) {
+    result.parseFailed = true;
+    result.reports.push_back({ReportLevel::Error, kDocumentTitle, ParseFailureText(failure, error.Message()), stError});
+    return result;
+  } catch (const std::exception&) {
+    result.parseFailed = true;
+    result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
+    return result;
+  }
+  ShownChannel channel;
+  if (feed_->RootHasChildren()) {
+    channel.title = feed_->ChannelTitle();
+    channel.link = feed_->ChannelLink();
+    QString built = feed_->ChannelBuilt();
+    if (built.isEmpty()) built = QStringLiteral("неизвестно");
+    channel.date = QStringLiteral("Обновлено: ") + built;
+    result.channel = channel;
+  }
+  result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Файл загружен."), std::nullopt});
+  return result;
+}
+
+ItemResult ShownFeed::ShowItem(int index) {
+  ItemResult result;
+  ItemCount = 0;
+  shown_.reset();
+  const bool fileThere = !file_.isEmpty() && QFileInfo::exists(file_);
+  int total = 0, passed = 0;
+  bool found = false;
+  if (fileThere) {
+    const QString failure = QStringLiteral("Ошибка парсинга элемента XML-документа (LoadXmlFileGetItem).");
+    try {
+      EnsureParsed(false);
+    } catch (const FeedParseError& error) {
+      result.parseFailed = true;
+      result.reports.push_back({ReportLevel::Error, kDocumentTitle, ParseFailureText(failure, error.Message()), stError});
+    } catch (const std::exception&) {
+      result.parseFailed = true;
+      result.reports.push_back({ReportLevel::Error, kDocumentTitle, failure, stError});
+    }
+    if (!result.parseFailed && index >= 0 && feed_->RootHasChildren()) {
+      total = feed_->ItemCount();
+      const std::vector<int>& passing = Passing();
+      passed = int(passing.size());
+      if (index < passed) {
+        result.item = ReadItemTexts(*feed_, passing[index]);
+        shown_ = result.item;
+        CurrentItemIndex = index;
+        found = true;
+      }
+    }
+  }
+  if (!result.parseFailed) {
+    if (found) {
+      result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle,
+                                QStringLiteral("Элемент %1 загружен. Всего элементов %2.").arg(index + 1).arg(passed),
+                                filter.Active() ? std::optional<TSoundType>(stItemok) : std::nullopt});
+    } else if (total < 1) {
+      result.reports.push_back({ReportLevel::Info, kDocumentTitle,
+                                fileThere ? QStringLiteral("Список пуст.") : QStringLiteral("Файл не найден."),
+                                stItemempty});
+    } else {
+      result.reports.push_back({ReportLevel::Info, kDocumentTitle,
+                                QStringLiteral("Элемент не найден. Всего элементов %1.").arg(total), stItemfail});
+    }
+  }
+  ItemCount = passed;
+  result.count = passed;
+  result.backEnabled = CurrentItemIndex > 0;
+  result.nextEnabled = passed > 0 && CurrentItemIndex < passed - 1;
+  result.archiveEnabled = passed > 0;
+  return result;
+}
+
+int ShownFeed::FindItem(const QString& link) {
+  if (file_.isEmpty() || !QFileInfo::exists(file_)) return -1;
+  try {
+    EnsureParsed(false);
+  } catch (const std::exception&) {
+    return -1;
+  }
+  const std::vector<int>& passing = Passing();
+  for (int i = 0; i < int(passing.size()); ++i)
+    if (CheckXMLStr(feed_->Field(passing[i], ItemField::Link)) == link) return i;
+  return -1;
+}

@@ -85,11 +85,9 @@ FeedDownloader::FeedDownloader() {
 
 FeedDownloader::~FeedDownloader() {
   // Jobs still held elsewhere end now and forget their downloader.
-  const auto jobs = running_;
-  for (DownloadJob* job : jobs) {
-    job->Cancel();
-    job->downloader_ = nullptr;
-  }
+  const auto running = running_;
+  for (DownloadJob* job : running) job->Cancel();
+  for (DownloadJob* job : jobs_) job->downloader_ = nullptr;
 }
 
 void FeedDownloader::Cancel() {
@@ -169,11 +167,13 @@ DownloadJob::~DownloadJob() {
   }
   if (downloader_) {
     downloader_->running_.remove(this);
+    downloader_->jobs_.remove(this);
     if (!finished_) downloader_->busy_.remove(fileName_);
   }
 }
 
 void DownloadJob::Begin() {
+  downloader_->jobs_.insert(this);
   downloader_->busy_.insert(fileName_);
   downloader_->running_.insert(this);
   const DownloadLimits& limits = downloader_->limits;

@@ -164,6 +164,7 @@ class FeedDownloader {
   QNetworkAccessManager network_;
   QSet<QString> busy_;
   QSet<DownloadJob*> running_;
+  QSet<DownloadJob*> jobs_;  // every job not yet released, ended or not
   // The answer's ETag and Last-Modified, kept in the index beside the feed files.
   struct Validators {
     QByteArray etag;

@@ -345,7 +345,12 @@ void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& 
   }
   if (end.parsed) shown_.Adopt(file, std::move(end.parsed));
   if (end.unchanged) shown_.Renewed(file);
-  ParseThen(file, choice, [this, file] { ShowFetched(file); });
+  // A feed newly chosen opens at its start, whatever was stepped to meanwhile in the one before.
+  const bool another = shown_.File() != file;
+  ParseThen(file, choice, [this, file, another] {
+    if (another) shown_.CurrentItemIndex = 0;
+    ShowFetched(file);
+  });
 }
 
 void FeedSession::ParseThen(const QString& file, quint64 choice, std::function<void()> then) {

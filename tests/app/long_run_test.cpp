@@ -82,6 +82,7 @@ TEST(LongRun, ADayOfUpdatesKeepsMemoryAndOpenFilesSteady) {
   int filesAt100 = 0;
   int newsCycles = 0;
   size_t feedRequests = server.Requests().size();
+  server.ClearRequests();
   for (int tick = 1; tick <= 1440; ++tick) {
     server.Route(QStringLiteral("/feed.xml"), TestResponse::Body(Feed(tick)));
     env.clock.fixed = env.clock.fixed.addSecs(65);  // the copy is past its minute
@@ -101,7 +102,7 @@ TEST(LongRun, ADayOfUpdatesKeepsMemoryAndOpenFilesSteady) {
       filesAt100 = OpenFiles();
     }
   }
-  EXPECT_GE(feedRequests, 1441u);  // one a tick; the network layer may ask again on a closed connection
+  EXPECT_EQ(feedRequests, 1441u);  // the first load, then one a tick
   EXPECT_GE(newsCycles, 90);  // every 15 minutes of the day
   EXPECT_EQ(OpenFiles(), filesAt100);
   const qint64 grown = ResidentBytes() - residentAt100;

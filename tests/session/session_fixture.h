@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <memory>
@@ -26,6 +27,7 @@ class SessionTest : public ::testing::Test {
  protected:
   SessionTest() {
     env.InstallSounds();
+    QDir().mkpath(env.Path("xml"));  // as the program makes it at start
     reporter.OnStatus = [this](const QString& text) { status = text; };
     env.clock.fixed = QDateTime::currentDateTime();
     SessionEnvironment e;

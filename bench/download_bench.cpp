@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -42,7 +43,11 @@ void BM_GetInetFile(benchmark::State& state) {
   const QString file = f.env.Path("xml/1big.xml");
   for (auto _ : state) {
     QFile::remove(file);  // never fresh
-    if (!f.program->form->GetInetFile(f.server.Url("/big.xml"), file, false)) state.SkipWithError("download failed");
+    std::optional<FetchEnd> end;
+    FeedFetchPtr fetch = f.program->form->Session().GetInetFile(f.server.Url("/big.xml"), file, false,
+                                                                 [&](FetchEnd e) { end = std::move(e); });
+    WaitUntil([&] { return end.has_value(); }, 60000);
+    if (!end || !end->copy) state.SkipWithError("download failed");
   }
   state.SetBytesProcessed(state.iterations() * kBodySize);
 }

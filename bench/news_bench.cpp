@@ -5,6 +5,7 @@
 
 #include "bench_main.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <libxml/HTMLparser.h>
@@ -50,9 +51,33 @@ void BM_RenderIntoThePanel(benchmark::State& state) {
   services.programFolder = folder.path();
   auto* panel = new NewsPanel(&window, services);
   row->addWidget(panel->Panel1);
-  for (auto _ : state) panel->RenderNewsPage(Page());
+  for (auto _ : state) {
+    panel->RenderNewsPage(Page());
+    while (panel->Rendering()) QCoreApplication::processEvents();
+  }
 }
 BENCHMARK(BM_RenderIntoThePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Taking 5,000 lines down again.
+void BM_ClearThePanel(benchmark::State& state) {
+  QTemporaryDir folder;
+  QWidget window;
+  auto* row = new QHBoxLayout(&window);
+  NewsPanelServices services;
+  services.programFolder = folder.path();
+  auto* panel = new NewsPanel(&window, services);
+  row->addWidget(panel->Panel1);
+  window.show();
+  for (auto _ : state) {
+    state.PauseTiming();
+    panel->RenderNewsPage(Page());
+    while (panel->Rendering()) QCoreApplication::processEvents();
+    state.ResumeTiming();
+    panel->ClearNewsLabels();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+BENCHMARK(BM_ClearThePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/style/drawing.h"
 #include "controls/tabs/tab_set.h"
+#include "news/news_panel.h"
 #include "support/fakes.h"
 
 namespace {
@@ -28,16 +29,16 @@ struct Window {
     form = program->form.get();
     form->resize(670, 300);
     // The plain stand-ins, in the same places, shown only for the reference runs.
-    plainBox = new QGroupBox(form->RGBScrollBoxAdvertising->Caption(), form->RGBScrollBoxAdvertising->parentWidget());
-    plainSwitch = new QToolButton(form->RuvXPSpeedButton1->parentWidget());
+    plainBox = new QGroupBox(form->News().RGBScrollBoxAdvertising->Caption(), form->News().RGBScrollBoxAdvertising->parentWidget());
+    plainSwitch = new QToolButton(form->News().RuvXPSpeedButton1->parentWidget());
     plainSwitch->setText(QStringLiteral("›"));
     UsePack(true);
   }
   void UsePack(bool pack) {
-    plainBox->setGeometry(form->RGBScrollBoxAdvertising->geometry());
-    plainSwitch->setGeometry(form->RuvXPSpeedButton1->geometry());
-    form->RGBScrollBoxAdvertising->setVisible(pack);
-    form->RuvXPSpeedButton1->setVisible(pack);
+    plainBox->setGeometry(form->News().RGBScrollBoxAdvertising->geometry());
+    plainSwitch->setGeometry(form->News().RuvXPSpeedButton1->geometry());
+    form->News().RGBScrollBoxAdvertising->setVisible(pack);
+    form->News().RuvXPSpeedButton1->setVisible(pack);
     plainBox->setVisible(!pack);
     plainSwitch->setVisible(!pack);
     QCoreApplication::processEvents();
@@ -73,7 +74,7 @@ BENCHMARK(BM_PackControls)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_SwitchUnchanged(benchmark::State& state) {
   Window& w = Shown();
   w.UsePack(true);
-  TRuvXPSpeedButton* button = w.form->RuvXPSpeedButton1;
+  TRuvXPSpeedButton* button = w.form->News().RuvXPSpeedButton1;
   button->ButtonState().PointerEnter();
   button->Render();
   const int before = CachedFillsDrawn();

@@ -20,6 +20,7 @@
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "support/fakes.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -28,28 +29,23 @@ constexpr int kItems = 1000;
 struct Fixture {
   Fixture() {
     program = StartProgram(env.services);
-    TForm1& form = *program->form;
+    FeedSession& session = program->form->Session();
+    SiteList sites = session.Sites();
     auto record = std::make_shared<TRSSItemData>();
     record->Append("Лента", "http://bench.example/feed.xml");
-    form.RuvTabSet1Updating = true;
-    const int tab = form.RuvTabSet1->TabsList().AddObject("Bench", QVariant::fromValue(record));
-    form.RuvTabSet1Updating = false;
-    form.ClearMenus();
-    QAction* category = form.N3->addAction("Лента");
-    category->setCheckable(true);
-    category->setChecked(true);
-    category->setData(0);
-    form.Session.category = 0;
-
+    sites.push_back({"Bench", record});
+    program->form->ShowSites(sites, 0);
     const QByteArray xml = MakeBenchFeed(kItems);
     bytes = xml;
-    file = FeedFileName(env.Path(""), tab, record->URL[0]);
+    file = FeedFileName(env.Path(""), int(sites.size()) - 1, record->URL[0]);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile out(file);
     out.open(QIODevice::WriteOnly);
     out.write(xml);
     out.close();
-    form.LoadXmlFileGetTitle();
+    // The copy is fresh: showing the site reads it from disk.
+    program->form->Tabs().SetTabIndex(int(sites.size()) - 1);
+    WaitUntil([&] { return !session.Loading(); }, 60000);
   }
   FakeEnvironment env;
   std::unique_ptr<Program> program;
@@ -66,10 +62,9 @@ Fixture& Shared() {
 void BM_LoadLastItem(benchmark::State& state) {
   Fixture& f = Shared();
   for (auto _ : state) {
-    f.program->form->CurrentItemIndex = kItems - 1;
-    f.program->form->LoadXmlFileGetItem(kItems - 1);
+    f.program->form->Session().Jump(kItems - 1);
   }
-  if (f.program->form->ItemCount != kItems) state.SkipWithError("the feed did not read");
+  if (f.program->form->Session().ItemCount() != kItems) state.SkipWithError("the feed did not read");
   state.counters["file_MiB"] = double(f.bytes.size()) / (1024 * 1024);
 }
 

@@ -17,7 +17,9 @@
 #include <string>
 
 #include "feeds/downloader.h"
-#include "session/feed_session.h"
+#include "reading/feed_index.h"
+#include "session/shown_feed.h"
+#include "support/download_wait.h"
 #include "support/http_test_server.h"
 
 namespace {
@@ -54,7 +56,7 @@ void BM_BareParse(benchmark::State& state) {
 void BM_FirstShow(benchmark::State& state) {
   FeedFile& f = Feed(int(state.range(0)));
   for (auto _ : state) {
-    FeedSession session;
+    ShownFeed session;
     session.SetFile(f.path);
     benchmark::DoNotOptimize(session.ReadHeader());
     benchmark::DoNotOptimize(session.ShowItem(0));
@@ -63,7 +65,7 @@ void BM_FirstShow(benchmark::State& state) {
 
 void BM_Step(benchmark::State& state) {
   FeedFile& f = Feed(int(state.range(0)));
-  FeedSession session;
+  ShownFeed session;
   session.SetFile(f.path);
   session.ReadHeader();
   const int last = int(state.range(0)) - 1;
@@ -78,7 +80,7 @@ void BM_Step(benchmark::State& state) {
 // with the position search of an update.
 void BM_TickWithChangedFile(benchmark::State& state) {
   FeedFile& f = Feed(int(state.range(0)));
-  FeedSession session;
+  ShownFeed session;
   session.SetFile(f.path);
   session.ShowItem(3);
   const QString body = f.dir.filePath(".feed.xml.new");
@@ -87,8 +89,11 @@ void BM_TickWithChangedFile(benchmark::State& state) {
     state.PauseTiming();
     QFile::copy(f.path, body);
     state.ResumeTiming();
-    if (session.Preload(body)) state.SkipWithError("not a feed");
+    // As the download's check reads the body, then it goes in place and is taken as shown.
+    auto parsed = std::make_shared<FeedIndex>(FeedIndex::Read(body));
+    if (!parsed->HasChannel()) state.SkipWithError("not a feed");
     ::rename(QFile::encodeName(body).constData(), target.constData());
+    session.Adopt(f.path, parsed);
     session.ReadHeader();
     const int at = session.FindItem("http://bench.example/3");
     benchmark::DoNotOptimize(session.ShowItem(at));
@@ -126,7 +131,7 @@ void MeasureMemory() {
   }
   const double fileMiB = double(QFileInfo(path).size()) / (1024 * 1024);
   const long idle = ResidentKiB();
-  FeedSession session;
+  ShownFeed session;
   session.SetFile(path);
   session.ReadHeader();
   for (int i = 0; i < 100000; i += 997) session.ShowItem(i);
@@ -150,7 +155,7 @@ void CheckSizeCap() {
   const QByteArray big = MakeBenchFeed(20000);
   server.Route("/big.xml", TestResponse::Body(big));
   FeedDownloader downloader;
-  const DownloadResult result = downloader.Download(QUrl(server.Url("/big.xml")), copy);
+  const DownloadResult result = RunDownload(downloader, QUrl(server.Url("/big.xml")), copy).result;
   QFile kept(copy);
   kept.open(QIODevice::ReadOnly);
   std::printf("20,000-item feed of %.1f MiB: %s, the copy on disk %s\n", double(big.size()) / (1024 * 1024),

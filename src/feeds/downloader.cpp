@@ -197,6 +197,8 @@ void DownloadJob::Begin() {
   if (!storedModified_.isEmpty()) request.setRawHeader("If-Modified-Since", storedModified_);
 
   reply_ = downloader_->network_.get(request);
+  // The body comes in bounded pieces, so no one piece holds the program's thread up long.
+  reply_->setReadBufferSize(256 * 1024);
   // Redirects pass through here too; only a 2xx answer's body is wanted.
   QObject::connect(reply_, &QNetworkReply::metaDataChanged, this, [this, limits] {
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);

@@ -12,6 +12,7 @@
 #include "controls/view/url_label.h"
 #include <QLayout>
 #include <QPointer>
+#include <QThreadPool>
 
 QUrl NewsPageUrl(const QString& homePage) {
   const QByteArray own = qgetenv("QUORVANE_NEWS_URL");
@@ -35,6 +36,10 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   renderStep_->setSingleShot(true);
   renderStep_->setInterval(0);
   connect(renderStep_, &QTimer::timeout, this, [this] { RenderBatch(); });
+  clearStep_ = new QTimer(this);
+  clearStep_->setSingleShot(true);
+  clearStep_->setInterval(0);
+  connect(clearStep_, &QTimer::timeout, this, [this] { ClearBatch(); });
   Panel1 = new QWidget(parent);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedWidth(kColumnWidth);
@@ -114,7 +119,9 @@ QWidget* NewsPanel::MakeLinesHost() {
 
 NewsPanel::~NewsPanel() {
   destroying_ = true;
+  *alive_ = false;
   job_.reset();
+  for (QWidget* old : departing_) delete old;
   TimerAdvertisingShow->SetEnabled(false);
   pause_->SetEnabled(false);
 }
@@ -206,8 +213,12 @@ void NewsPanel::EndCycle() {
   pause_->SetEnabled(false);
   ImageLoader->hide();
   loaderMovie_->stop();
-  ScrollBoxAdvertising->show();
+  // Wrapped out of sight, so the lines are laid out once, when they show.
+  const bool linesShown = !lines_->isHidden();
+  lines_->hide();
   for (TURLLabel* line : Lines()) line->setWordWrap(true);
+  lines_->setVisible(linesShown || !Rendering());
+  ScrollBoxAdvertising->show();
 }
 
 void NewsPanel::FetchNewsPage(const QUrl& url) {
@@ -259,7 +270,23 @@ void NewsPanel::PageArrived(bool fetched) {
 
 void NewsPanel::RenderNewsPage(const QString& page, std::function<void()> rendered) {
   ClearNewsLabels();
-  std::vector<NewsLine> lines = ParseNewsPage(page);
+  rendered_ = std::move(rendered);
+  const quint64 render = ++renders_;
+  if (page.size() < kPageReadAside) return LinesRead(render, ParseNewsPage(page));
+  // A long page is read beside the window; its lines come back here.
+  lines_->hide();
+  queue_.push_back({});  // rendering has begun
+  QThreadPool::globalInstance()->start([this, alive = alive_, render, page] {
+    auto lines = std::make_shared<std::vector<NewsLine>>(ParseNewsPage(page));
+    // The flag is read on the program's thread only, where the panel goes.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this, alive, render, lines] {
+      if (*alive) LinesRead(render, std::move(*lines));
+    }, Qt::QueuedConnection);
+  });
+}
+
+void NewsPanel::LinesRead(quint64 render, std::vector<NewsLine> lines) {
+  if (render != renders_ || destroying_) return;  // another page took this one's place
   // A spacer line at the end, in the fallback gray.
   NewsLine spacer;
   spacer.text = QStringLiteral("  ");
@@ -267,7 +294,8 @@ void NewsPanel::RenderNewsPage(const QString& page, std::function<void()> render
   spacer.fontSize = Panel1->window()->font().pointSize();
   lines.push_back(spacer);
   queue_.assign(std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
-  rendered_ = std::move(rendered);
+  // The lines go in out of sight and show together: a layout per batch would grow with the page.
+  lines_->hide();
   RenderBatch();
 }
 
@@ -285,6 +313,7 @@ void NewsPanel::RenderBatch() {
     rendered_ = nullptr;
     done();
   }
+  lines_->show();
 }
 
 void NewsPanel::AddNewsLine(const NewsLine& line) {
@@ -312,15 +341,33 @@ void NewsPanel::AddNewsLine(const NewsLine& line) {
 void NewsPanel::ClearNewsLabels() {
   renderStep_->stop();
   queue_.clear();
+  ++renders_;
   rendered_ = nullptr;
   if (Lines().empty()) return;
-  // The lines go with their host at once: taken out one by one, each would make the layout
-  // look through all the others.
+  // The old lines leave with their host, which goes a batch at a time out of sight: taken
+  // out of the layout one by one, each line would make it look through all the others.
   QWidget* old = ScrollBoxAdvertising->takeWidget();
   lines_ = MakeLinesHost();
   ScrollBoxAdvertising->setWidget(lines_);
   old->hide();
-  old->deleteLater();
+  delete old->layout();
+  departing_.push_back(old);
+  clearStep_->start();
+}
+
+void NewsPanel::ClearBatch() {
+  while (!departing_.empty()) {
+    QWidget* old = departing_.front();
+    const QObjectList children = old->children();
+    int n = 0;
+    for (auto it = children.rbegin(); it != children.rend() && n < kRenderBatch * 2; ++it, ++n) delete *it;
+    if (n < kRenderBatch * 2) {
+      delete old;
+      departing_.pop_front();
+    }
+    if (n > 0) break;
+  }
+  if (!departing_.empty()) clearStep_->start();
 }
 
 std::vector<TURLLabel*> NewsPanel::Lines() const {

@@ -10,7 +10,9 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/buttons/xp_speed_button.h"
@@ -92,13 +94,17 @@ class NewsPanel : public QObject {
   // The downloader the panel fetches with when it was given no fetch of its own.
   FeedDownloader& Downloader() { return downloader_; }
   static constexpr int kRenderBatch = 100;
+  // A page this long (in characters) is read on a worker.
+  static constexpr int kPageReadAside = 64 * 1024;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void PageArrived(bool fetched);
+  void LinesRead(quint64 render, std::vector<NewsLine> lines);
   void RenderBatch();
+  void ClearBatch();
   QWidget* MakeLinesHost();
 
   NewsPanelServices services_;
@@ -107,6 +113,10 @@ class NewsPanel : public QObject {
   std::vector<NewsLine> queue_;  // lines still to go in, last first
   std::function<void()> rendered_;
   QTimer* renderStep_;
+  QTimer* clearStep_;
+  std::deque<QWidget*> departing_;  // hosts of cleared lines, taken down a batch at a time
+  quint64 renders_ = 0;             // counts pages begun: a late one has no say
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   QWidget* lines_;
   QMovie* loaderMovie_;
   AppTimer* pause_;

@@ -18,6 +18,7 @@
 
 #include "app/feed_view.h"
 #include "app/opml_commands.h"
+#include "feeds/opml.h"
 #include "controls/menus/popup_menu.h"
 #include "controls/tabs/tab_set.h"
 #include "news/news_panel.h"

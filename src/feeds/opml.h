@@ -29,3 +29,9 @@ OpmlMerge MergeOpml(SiteList& list, const std::vector<OpmlSite>& sites);
 
 // The list as an OPML document, the archive site left out.
 QByteArray WriteOpml(const SiteList& list);
+
+// Adds the OPML file's feeds to the site list file; the summary line on success, else why not
+// (the list then stays as it was).
+std::optional<QString> ImportOpml(const QString& siteListFile, const QString& opmlFile, QString& summary);
+// Writes the site list file's sites as OPML.
+std::optional<QString> ExportOpml(const QString& siteListFile, const QString& opmlFile, QString& summary);

@@ -218,7 +218,7 @@ TEST(TabLayout, PaintedFrameAndSelectedTab) {
   const QImage bare = empty.tabs.RenderStrip();
   EXPECT_EQ(FromQColor(bare.pixelColor(0, 0)), frame);  // the full frame, no strip
   EXPECT_EQ(FromQColor(bare.pixelColor(150, 0)), frame);
-  EXPECT_EQ(empty.tabs.tabSize, -1);
+  EXPECT_EQ(empty.tabs.Shown().tabSize, -1);
 }
 
 TEST(TabScroller, ShownWhenTabsAreLeftOutInTheCornerOfTheirSide) {
@@ -378,4 +378,47 @@ TEST(TabSetEvents, OutlinePicturesAndKeys) {
   QApplication::sendEvent(&strip.tabs, &letter);
   EXPECT_EQ(keys.first(), int(Qt::Key_Tab));
   EXPECT_EQ(strip.tabs.TabIndex(), 1);
+}
+
+TEST(TabSetLayout, ThePlacesAreLaidOutByChangesAndPaintingOnlyReadsThem) {
+  Strip strip({"Один", "Два", "Три", "Четыре", "Пять", "Шесть"}, 200, 120);
+  // A change lays the strip out at once, before any paint.
+  strip.tabs.SetTabIndex(5);
+  const StripRange shown = strip.tabs.Shown();
+  EXPECT_LE(shown.firstIndex, 5);
+  EXPECT_GE(shown.lastIndex, 5);
+  EXPECT_FALSE(strip.tabs.TabRect(5).isEmpty());
+  EXPECT_TRUE(strip.tabs.TabRect(0).isEmpty());  // scrolled out of the strip
+
+  // Painting leaves the layout as it found it, and paints the same twice.
+  const QImage first = strip.tabs.RenderStrip();
+  EXPECT_EQ(strip.tabs.Shown().firstIndex, shown.firstIndex);
+  EXPECT_EQ(strip.tabs.Shown().lastIndex, shown.lastIndex);
+  EXPECT_EQ(strip.tabs.RenderStrip(), first);
+
+  // While a batch of changes runs the strip keeps its last layout; its end lays it out anew.
+  strip.tabs.TabsList().BeginUpdate();
+  strip.tabs.TabsList().Put(5, QStringLiteral("Шестой длинный"));
+  const QRect before = strip.tabs.TabRect(5);
+  strip.tabs.RenderStrip();
+  EXPECT_EQ(strip.tabs.TabRect(5), before);
+  strip.tabs.TabsList().EndUpdate();
+  EXPECT_GT(strip.tabs.TabRect(5).width(), before.width());
+}
+
+TEST(TabSetLayout, TheListTellsOfItsChangesWithoutKnowingTheStrip) {
+  TRuvTabsList list;
+  std::vector<TabsListChange::Kind> told;
+  list.OnChange = [&](const TabsListChange& change) { told.push_back(change.kind); };
+  list.Add(QStringLiteral("a"));
+  list.Add(QStringLiteral("b"));
+  list.Put(0, QStringLiteral("c"));
+  list.Delete(1);
+  list.BeginUpdate();
+  list.EndUpdate();
+  list.Clear();
+  EXPECT_EQ(told, (std::vector<TabsListChange::Kind>{TabsListChange::Added, TabsListChange::Added,
+                                                      TabsListChange::Renamed, TabsListChange::Deleted,
+                                                      TabsListChange::Updated, TabsListChange::Cleared}));
+  EXPECT_EQ(list.Count(), 0);
 }

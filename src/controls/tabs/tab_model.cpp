@@ -1,6 +1,5 @@
 #include "controls/tabs/tab_model.h"
 
-#include "controls/tabs/tab_set.h"
 
 QStringList TRuvTabsList::ToStringList() const {
   QStringList out;
@@ -10,13 +9,8 @@ QStringList TRuvTabsList::ToStringList() const {
 
 int TRuvTabsList::AddObject(const QString& caption, const QVariant& object) {
   tabs_.push_back({Stored(caption), object, {}});
-  const int index = Count() - 1;
-  if (!FRuvTabSet) return index;
-  if (!FRuvTabSet->IsTabControl())
-    FRuvTabSet->SetTabIndex(index);
-  else
-    FRuvTabSet->ListChanged();
-  return index;
+  Tell(TabsListChange::Added, Count() - 1);
+  return Count() - 1;
 }
 
 void TRuvTabsList::InsertAt(int index, const QString& caption, const QVariant& object, bool clampIndex) {
@@ -26,14 +20,14 @@ void TRuvTabsList::InsertAt(int index, const QString& caption, const QVariant& o
     index = Count();
   }
   tabs_.insert(tabs_.begin() + index, Tab{Stored(caption), object, {}});
-  if (FRuvTabSet) FRuvTabSet->ListChanged();
+  Tell(TabsListChange::Inserted, index);
 }
 
 void TRuvTabsList::Put(int index, const QString& caption) {
   if (!Valid(index)) return;
   tabs_[index].caption = Stored(caption);
   tabs_[index].captionWidth = -1;
-  if (FRuvTabSet) FRuvTabSet->ListChanged();
+  Tell(TabsListChange::Renamed, index);
 }
 
 void TRuvTabsList::PutObject(int index, const QVariant& object) {
@@ -43,52 +37,34 @@ void TRuvTabsList::PutObject(int index, const QVariant& object) {
 void TRuvTabsList::Exchange(int a, int b) {
   if (!Valid(a) || !Valid(b) || a == b) return;
   std::swap(tabs_[a], tabs_[b]);
-  if (FRuvTabSet) FRuvTabSet->update();
+  Tell(TabsListChange::Exchanged, a);
 }
 
 void TRuvTabsList::Delete(int index) {
   if (!Valid(index)) return;
-  int selection = -1;
-  if (FRuvTabSet) {
-    const int current = FRuvTabSet->FTabIndex;
-    selection = (current > 0 && Count() >= 2) ? current - 1 : 0;
-  }
+  const int before = Count();
   tabs_.erase(tabs_.begin() + index);
-  if (!FRuvTabSet) return;
-  FRuvTabSet->firstIndex = 0;
-  if (selection < 0 || selection > Count() - 1) selection = Count() - 1;
-  FRuvTabSet->SetTabIndex(selection);
-  FRuvTabSet->ListChanged();
+  Tell(TabsListChange::Deleted, index, before);
 }
 
 void TRuvTabsList::Clear() {
   tabs_.clear();
-  if (!FRuvTabSet) return;
-  FRuvTabSet->firstIndex = 0;
-  FRuvTabSet->lastIndex = 0;
-  FRuvTabSet->SetTabIndex(-1);
-  FRuvTabSet->ListChanged();
+  Tell(TabsListChange::Cleared);
 }
 
 void TRuvTabsList::AddStrings(const QStringList& captions) {
   for (const QString& caption : captions) tabs_.push_back({Stored(caption), {}, {}});
-  if (!FRuvTabSet) return;
   // Every record anew: all tabs visible and enabled, without data.
   for (Tab& tab : tabs_) tab.props = TTabProps{};
-  if (!FRuvTabSet->IsTabControl()) FRuvTabSet->SetTabIndex(Count() > 0 ? 0 : -1);
-  FRuvTabSet->ListChanged();
+  Tell(TabsListChange::AddedMany);
 }
 
 void TRuvTabsList::Assign(const QStringList& captions) {
-  const int before = FRuvTabSet ? FRuvTabSet->FTabIndex : -1;
-  Clear();
-  AddStrings(captions);
-  if (!FRuvTabSet) return;
-  // The selection is set without events.
-  FRuvTabSet->FTabIndex = (before == -1 && Count() > 0) ? 0 : -1;
-  FRuvTabSet->ListChanged();
+  tabs_.clear();
+  for (const QString& caption : captions) tabs_.push_back({Stored(caption), {}, {}});
+  Tell(TabsListChange::Assigned);
 }
 
 void TRuvTabsList::EndUpdate() {
-  if (updating_ > 0 && --updating_ == 0 && FRuvTabSet) FRuvTabSet->ListChanged();
+  if (updating_ > 0 && --updating_ == 0) Tell(TabsListChange::Updated);
 }

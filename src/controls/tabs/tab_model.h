@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 enum TRuvTabsPosition : std::uint8_t { etpTop, etpLeft, etpRight, etpBottom };
@@ -27,12 +28,30 @@ struct Tab {
   int captionWidth = -1;  // measured caption width without "&"; −1 until measured
 };
 
-class TRuvCustomTabSet;
+// What changed in the list, for the strip that shows it.
+struct TabsListChange {
+  enum Kind {
+    Added,      // one tab at the end (index)
+    Inserted,   // one tab within the list
+    Renamed,    // a caption changed
+    Exchanged,  // two tabs swapped places
+    Deleted,    // the tab at index went; countBefore tabs stood before
+    Cleared,    // every tab went
+    AddedMany,  // tabs added at the end, every record anew
+    Assigned,   // the list replaced whole
+    Updated,    // a batch of changes ended
+  };
+  Kind kind;
+  int index = -1;
+  int countBefore = 0;
+};
 
-// Tab captions with an object per tab; every change keeps the tab set's selection in step.
+// Tab captions with an object per tab. The strip that shows them is told of every change
+// and keeps its selection in step.
 class TRuvTabsList {
  public:
-  explicit TRuvTabsList(TRuvCustomTabSet* tabSet) : FRuvTabSet(tabSet) {}
+  // Told after each change; none while a batch of changes is under way, but its end.
+  std::function<void(const TabsListChange&)> OnChange;
 
   int Count() const { return int(tabs_.size()); }
   QString Strings(int index) const { return Valid(index) ? tabs_[index].caption : QString(); }
@@ -64,8 +83,10 @@ class TRuvTabsList {
   bool Valid(int index) const { return index >= 0 && index < Count(); }
   void InsertAt(int index, const QString& caption, const QVariant& object, bool clampIndex);
   static QString Stored(const QString& caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
+  void Tell(TabsListChange::Kind kind, int index = -1, int countBefore = 0) {
+    if (OnChange) OnChange({kind, index, countBefore});
+  }
 
-  TRuvCustomTabSet* FRuvTabSet;
   std::vector<Tab> tabs_;
   int updating_ = 0;
 };

@@ -12,7 +12,8 @@ int TRuvCustomTabSet::HotImageIndex = -1;
 bool TRuvCustomTabSet::KeyNavigation = false;
 
 TRuvCustomTabSet::TRuvCustomTabSet(QWidget* parent)
-    : QWidget(parent), FTabsList(this), FScroller(new TRuvTabSetScroller(this)), page_(new QWidget(this)) {
+    : QWidget(parent), FScroller(new TRuvTabSetScroller(this)), page_(new QWidget(this)) {
+  FTabsList.OnChange = [this](const TabsListChange& change) { ListChangedBy(change); };
   FTabsSelectCustomize.SetParentItem(this);
   FTabsNoSelectCustomize.SetParentItem(this);
   FGrayStyle.SetParentItem(this);
@@ -26,6 +27,7 @@ TRuvCustomTabSet::TRuvCustomTabSet(QWidget* parent)
 
 TRuvCustomTabSet::~TRuvCustomTabSet() {
   destroying_ = true;
+  FTabsList.OnChange = nullptr;
   FTabsSelectCustomize.SetParentItem(nullptr);
   FTabsNoSelectCustomize.SetParentItem(nullptr);
   FGrayStyle.SetParentItem(nullptr);
@@ -46,7 +48,7 @@ void Change(T& field, const T& value, After after) {
 }  // namespace
 
 void TRuvCustomTabSet::Restart() {
-  firstIndex = 0;
+  range_.firstIndex = 0;
   ListChanged();
 }
 
@@ -102,7 +104,7 @@ TabMetrics TRuvCustomTabSet::Metrics() const {
   return {[fm](const QString& s) { return fm.horizontalAdvance(s); }, fm.height()};
 }
 
-StripSettings TRuvCustomTabSet::Settings() {
+StripSettings TRuvCustomTabSet::Settings() const {
   StripSettings s = FSettings;
   s.inner = size();
   s.control = size();
@@ -111,17 +113,8 @@ StripSettings TRuvCustomTabSet::Settings() {
   return s;
 }
 
-void TRuvCustomTabSet::Keep(const StripRange& range) {
-  firstIndex = range.firstIndex;
-  lastIndex = range.lastIndex;
-  tabSize = range.tabSize;
-}
-
-QRect TRuvCustomTabSet::Measure(int index) {
-  StripRange range = Range();
-  const QRect r = GetTabRect(FTabsList.Tabs(), range, index, Settings(), Metrics());
-  Keep(range);
-  return r;
+QRect TRuvCustomTabSet::Measure(int index) const {
+  return index >= 0 && index < int(rects_.size()) ? rects_[index] : QRect();
 }
 
 int TRuvCustomTabSet::StripDepth() {
@@ -265,26 +258,101 @@ void TRuvCustomTabSet::ListChanged() {
   update();
 }
 
+void TRuvCustomTabSet::ListChangedBy(const TabsListChange& change) {
+  const int n = TabsCount();
+  switch (change.kind) {
+    case TabsListChange::Added:
+      // A new tab becomes the selected one; the page model's tab control keeps its own.
+      if (!IsTabControl()) {
+        SetTabIndex(change.index);
+        // Selected already (a rebuild that starts again at the same index): laid out all the same.
+        if (FTabIndex == change.index) UpdateStrip();
+      } else {
+        ListChanged();
+      }
+      return;
+    case TabsListChange::Inserted:
+    case TabsListChange::Renamed:
+    case TabsListChange::Updated:
+      ListChanged();
+      return;
+    case TabsListChange::Exchanged:
+      UpdateStrip();
+      update();
+      return;
+    case TabsListChange::Deleted: {
+      // The tab before the selected one takes its place, or the first.
+      int selection = (FTabIndex > 0 && change.countBefore >= 2) ? FTabIndex - 1 : 0;
+      range_.firstIndex = 0;
+      if (selection > n - 1) selection = n - 1;
+      SetTabIndex(selection);
+      ListChanged();
+      return;
+    }
+    case TabsListChange::Cleared:
+      range_.firstIndex = 0;
+      range_.lastIndex = 0;
+      SetTabIndex(-1);
+      ListChanged();
+      return;
+    case TabsListChange::AddedMany:
+      if (!IsTabControl()) SetTabIndex(n > 0 ? 0 : -1);
+      ListChanged();
+      return;
+    case TabsListChange::Assigned: {
+      const int before = FTabIndex;
+      range_ = {};
+      SetTabIndex(-1);
+      if (!IsTabControl()) SetTabIndex(n > 0 ? 0 : -1);
+      // The selection is set without events.
+      FTabIndex = (before == -1 && n > 0) ? 0 : -1;
+      ListChanged();
+      return;
+    }
+  }
+}
+
 // ---- layout ----
 
 void TRuvCustomTabSet::UpdateStrip() {
   const int n = TabsCount();
   StripSettings s = Settings();
   const TabMetrics m = Metrics();
-  StripRange range = Range();
-  ScrollToTab(FTabsList.Tabs(), range, FTabIndex, s, m);
+  std::vector<Tab>& tabs = FTabsList.Tabs();
+  StripRange range = range_;
+  ScrollToTab(tabs, range, FTabIndex, s, m);
   range.firstIndex = std::clamp(range.firstIndex, 0, std::max(0, n - 1));
   range.lastIndex = std::clamp(range.lastIndex, 0, std::max(0, n - 1));
   if (n == 0) range.tabSize = -1;
-  Keep(range);
-  ScrllVisible = n > 0 && !(firstIndex < 1 && lastIndex >= n - 1);
+  ScrllVisible = n > 0 && !(range.firstIndex < 1 && range.lastIndex >= n - 1);
+  // Every shown tab's place, the selected one's too when it lies outside the range. Not even
+  // one tab fits: the selected tab alone, at the start of the strip.
+  for (Tab& tab : tabs) CaptionWidth(tab, m);
+  rects_.assign(size_t(n), QRect());
+  frameAfter_ = QRect();
+  if (n > 0) {
+    if (range.lastIndex < range.firstIndex) {
+      if (FTabIndex >= 0) {
+        range.firstIndex = FTabIndex;
+        range.lastIndex = std::max(FTabIndex - 1, 0);
+      }
+      frameAfter_ = rects_[range.firstIndex] = GetTabRect(tabs, range, range.firstIndex, s, m);
+    } else {
+      for (int i = range.firstIndex; i <= range.lastIndex; ++i) {
+        rects_[i] = GetTabRect(tabs, range, i, s, m);
+        if (tabs[i].props.Visible) frameAfter_ = rects_[i];
+      }
+    }
+    if (FTabIndex >= 0 && FTabIndex < n && rects_[FTabIndex].isNull())
+      rects_[FTabIndex] = GetTabRect(tabs, range, FTabIndex, s, m);
+  }
+  range_ = range;
   // The page area: inside the frame, past the strip.
   page_->setGeometry(AdjustClientRect(rect(), FTabsBorderWidth, StripDepth(), s.position));
   // The scroller shows only while tabs are left out, in the corner its side gives.
   if (ScrllVisible) {
     FScroller->PriorBtn()->setEnabled(isEnabled() && FTabIndex > 0);
     FScroller->NextBtn()->setEnabled(isEnabled() && FTabIndex < n - 1);
-    // Only real changes touch the scroller, so a paint never asks for another.
     if (FScroller->Orientation() != ScrollerOrientation(s.position))
       FScroller->SetOrientation(ScrollerOrientation(s.position));
     s.scroller = FScroller->size();
@@ -298,50 +366,51 @@ void TRuvCustomTabSet::UpdateStrip() {
   }
 }
 
-QRect TRuvCustomTabSet::TabRect(int index) {
+QRect TRuvCustomTabSet::TabRect(int index) const {
   if (index < 0 || index >= TabsCount() || !GetTabVisible(index)) return {};
-  if (index < firstIndex || index > lastIndex) {
+  if (index < range_.firstIndex || index > range_.lastIndex) {
     if (index != FTabIndex) return {};
   }
   return Measure(index);
 }
 
-TabPoints TRuvCustomTabSet::Outline(const QRect& rect, bool absolute) {
+TabPoints TRuvCustomTabSet::Outline(const QRect& rect, bool absolute) const {
   TabPoints points = TabOutline(rect, absolute, FSettings.position, FSettings.style);
   if (OnTabGetRgn) {
     std::array<QPoint, 8> changeable;
     std::copy(points.begin(), points.begin() + 8, changeable.begin());
-    OnTabGetRgn(this, changeable);
+    OnTabGetRgn(const_cast<TRuvCustomTabSet*>(this), changeable);
     std::copy(changeable.begin(), changeable.end(), points.begin());
     points[8] = points[0];
   }
   return points;
 }
 
-int TRuvCustomTabSet::TabAt(const QPoint& pos) {
+int TRuvCustomTabSet::TabAt(const QPoint& pos) const {
   const int n = TabsCount();
   if (n == 0) return -1;
-  for (int i = firstIndex; i <= lastIndex && i < n; ++i) {
+  for (int i = range_.firstIndex; i <= range_.lastIndex && i < n; ++i) {
     if (!GetTabVisible(i)) continue;
     const QRect r = Measure(i);
     QRegion region = TabRegion(Outline(r, true));
     // The corner the next tab covers belongs to the next tab, unless this one lies on top.
-    if (i != lastIndex && i != FTabIndex) region = ExcludeNextTabOverlap(r, region, FSettings.position, FSettings.style);
+    if (i != range_.lastIndex && i != FTabIndex)
+      region = ExcludeNextTabOverlap(r, region, FSettings.position, FSettings.style);
     if (region.contains(pos)) return i;
   }
   return -1;
 }
 
-int TRuvCustomTabSet::GetTabImageIndex(int index) {
+int TRuvCustomTabSet::GetTabImageIndex(int index) const {
   if (!FImages || FImages->Count() == 0 || index < 0) return -1;
   int picture = index;
-  if (OnTabGetImage) OnTabGetImage(this, index, picture, index == HotImageIndex);
+  if (OnTabGetImage) OnTabGetImage(const_cast<TRuvCustomTabSet*>(this), index, picture, index == HotImageIndex);
   return picture <= FImages->Count() - 1 ? picture : -1;
 }
 
 // ---- painting ----
 
-void TRuvCustomTabSet::DrawTab(QPainter& canvas, int index, const QRect& rect, bool selected) {
+void TRuvCustomTabSet::DrawTab(QPainter& canvas, int index, const QRect& rect, bool selected) const {
   TabLook look{FSettings.position, FSettings.style, FBorderColor, FCtl3D, &palette()};
   const QPixmap image = PrepareTabImage(rect, Outline(rect, false), selected ? FTabsSelectCustomize : FTabsNoSelectCustomize, look);
   // Bottom and right tabs are drawn one pixel up or left, as their outline is.
@@ -353,17 +422,17 @@ void TRuvCustomTabSet::DrawTab(QPainter& canvas, int index, const QRect& rect, b
   DrawTabImage(canvas, rect, index);
 }
 
-void TRuvCustomTabSet::DrawTabTitle(QPainter& canvas, const QRect& rect, int index, bool hot) {
+void TRuvCustomTabSet::DrawTabTitle(QPainter& canvas, const QRect& rect, int index, bool hot) const {
   if (index < 0) return;
   const StripSettings s = Settings();
   const TabMetrics m = Metrics();
   QString text = FTabsList.Strings(index);
-  const int tw = CaptionWidth(FTabsList.Tabs()[index], m);
+  const int tw = ShownCaptionWidth(index);
   QRect r = TitleRect(TitleArea(rect, s), tw, m.textHeight, FAlignment, s);
   const int align = FAlignment & Qt::AlignLeft ? Qt::AlignLeft : FAlignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignHCenter;
   const int flags = align | Qt::AlignVCenter;
   TabTitleFont title{font(), hot ? ToQColor(FHotTrackColor, &palette()) : palette().color(QPalette::WindowText)};
-  if (OnDrawTitle) OnDrawTitle(this, r, hot, index == FTabIndex, title, text, flags, true);
+  if (OnDrawTitle) OnDrawTitle(const_cast<TRuvCustomTabSet*>(this), r, hot, index == FTabIndex, title, text, flags, true);
   canvas.setFont(title.Font);
   canvas.setBackgroundMode(Qt::TransparentMode);
   if (isEnabled() && GetTabEnabled(index)) {
@@ -381,12 +450,12 @@ void TRuvCustomTabSet::DrawTabTitle(QPainter& canvas, const QRect& rect, int ind
   }
 }
 
-void TRuvCustomTabSet::DrawTabImage(QPainter& canvas, const QRect& rect, int index) {
+void TRuvCustomTabSet::DrawTabImage(QPainter& canvas, const QRect& rect, int index) const {
   const int picture = GetTabImageIndex(index);
   if (picture < 0) return;
   const StripSettings s = Settings();
   const TabMetrics m = Metrics();
-  const QRect p = TabImageRect(TitleArea(rect, s), CaptionWidth(FTabsList.Tabs()[index], m), m.textHeight, FAlignment, s);
+  const QRect p = TabImageRect(TitleArea(rect, s), ShownCaptionWidth(index), m.textHeight, FAlignment, s);
   QImage image;
   if (!isEnabled() || !GetTabEnabled(index))
     image = FImages->DisabledImage(picture);
@@ -397,8 +466,7 @@ void TRuvCustomTabSet::DrawTabImage(QPainter& canvas, const QRect& rect, int ind
   canvas.drawImage(p.topLeft(), WithoutBackColor(image));
 }
 
-QImage TRuvCustomTabSet::RenderStrip() {
-  UpdateStrip();
+QImage TRuvCustomTabSet::RenderStrip() const {
   const int n = TabsCount();
   QImage bitmap(size(), QImage::Format_RGB32);
   bitmap.fill(palette().color(QPalette::Window));
@@ -406,28 +474,16 @@ QImage TRuvCustomTabSet::RenderStrip() {
   canvas.setRenderHint(QPainter::Antialiasing, false);
   canvas.setFont(font());
   const TabLook look{FSettings.position, FSettings.style, FBorderColor, FCtl3D, &palette()};
-  if (n == 0) {
+  if (n == 0 || int(rects_.size()) != n) {
     DrawPageBorder(canvas, QRect(0, 0, width() - 1, height() - 1), FEdgeBorders, look);
     return bitmap;
   }
-  QRect last;
-  if (lastIndex < firstIndex) {
-    // Not even one tab fits: the selected tab alone, at the start of the strip.
-    if (FTabIndex >= 0) {
-      firstIndex = FTabIndex;
-      lastIndex = std::max(FTabIndex - 1, 0);
-    }
-    last = Measure(firstIndex);
-  } else {
-    for (int i = firstIndex; i <= lastIndex; ++i) {
-      if (!GetTabVisible(i)) continue;
-      last = Measure(i);
-      DrawTab(canvas, i, last, false);
-    }
-  }
-  DrawPageBorder(canvas, PageFrameRect(rect(), last, FSettings.position), FEdgeBorders, look);
+  if (range_.lastIndex >= range_.firstIndex)
+    for (int i = range_.firstIndex; i <= range_.lastIndex; ++i)
+      if (GetTabVisible(i)) DrawTab(canvas, i, rects_[i], false);
+  DrawPageBorder(canvas, PageFrameRect(rect(), frameAfter_, FSettings.position), FEdgeBorders, look);
   // The selected tab last, over the frame line and its neighbours.
-  if (FTabIndex >= 0 && FTabIndex < n && GetTabVisible(FTabIndex)) DrawTab(canvas, FTabIndex, Measure(FTabIndex), true);
+  if (FTabIndex >= 0 && FTabIndex < n && GetTabVisible(FTabIndex)) DrawTab(canvas, FTabIndex, rects_[FTabIndex], true);
   return bitmap;
 }
 
@@ -439,7 +495,7 @@ void TRuvCustomTabSet::paintEvent(QPaintEvent*) {
 
 void TRuvCustomTabSet::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  firstIndex = 0;
+  range_.firstIndex = 0;
   UpdateStrip();
 }
 
@@ -470,12 +526,18 @@ void TRuvCustomTabSet::changeEvent(QEvent* event) {
 
 // ---- mouse ----
 
-bool TRuvCustomTabSet::OnPicture(int index, const QRect& rect, const QPoint& pos) {
+bool TRuvCustomTabSet::OnPicture(int index, const QRect& rect, const QPoint& pos) const {
   if (GetTabImageIndex(index) < 0) return false;
   const StripSettings s = Settings();
   const TabMetrics m = Metrics();
-  return TabImageRect(TitleArea(rect, s), CaptionWidth(FTabsList.Tabs()[index], m), m.textHeight, FAlignment, s)
-      .contains(pos);
+  return TabImageRect(TitleArea(rect, s), ShownCaptionWidth(index), m.textHeight, FAlignment, s).contains(pos);
+}
+
+int TRuvCustomTabSet::ShownCaptionWidth(int index) const {
+  const Tab& tab = FTabsList.Tabs()[index];
+  // As the layout measured it; a caption changed since is measured here without being kept.
+  if (tab.captionWidth >= 0) return tab.captionWidth;
+  return Metrics().textWidth(StripAmpersands(tab.caption));
 }
 
 void TRuvCustomTabSet::mousePressEvent(QMouseEvent* event) {
@@ -492,10 +554,11 @@ void TRuvCustomTabSet::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-bool TRuvCustomTabSet::Tracking() const { return FHotTrack && isEnabled() && TabsCount() > 0 && tabSize > 0; }
+bool TRuvCustomTabSet::Tracking() const { return FHotTrack && isEnabled() && TabsCount() > 0 && range_.tabSize > 0; }
 
 void TRuvCustomTabSet::ClearHotTab() {
-  if (HotTabIndex >= firstIndex && HotTabIndex <= lastIndex && HotTabIndex < TabsCount() && isVisible()) update();
+  if (HotTabIndex >= range_.firstIndex && HotTabIndex <= range_.lastIndex && HotTabIndex < TabsCount() && isVisible())
+    update();
   HotTabIndex = -1;
   HotImageIndex = -1;
 }
@@ -511,21 +574,22 @@ void TRuvCustomTabSet::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   bool inBand = false;
   switch (FSettings.position) {
-    case etpTop: inBand = pos.y() < tabSize; break;
-    case etpLeft: inBand = pos.x() < tabSize; break;
-    case etpRight: inBand = pos.x() > width() - tabSize; break;
-    case etpBottom: inBand = pos.y() > height() - tabSize; break;
+    case etpTop: inBand = pos.y() < range_.tabSize; break;
+    case etpLeft: inBand = pos.x() < range_.tabSize; break;
+    case etpRight: inBand = pos.x() > width() - range_.tabSize; break;
+    case etpBottom: inBand = pos.y() > height() - range_.tabSize; break;
   }
   if (!inBand) {
     ClearHotTab();
     return QWidget::mouseMoveEvent(event);
   }
   const int n = TabsCount();
-  for (int i = firstIndex; i <= lastIndex && i < n; ++i) {
+  for (int i = range_.firstIndex; i <= range_.lastIndex && i < n; ++i) {
     if (!GetTabVisible(i)) continue;
     const QRect r = Measure(i);
     QRegion region = TabRegion(Outline(r, true));
-    if (i != lastIndex && i != FTabIndex) region = ExcludeNextTabOverlap(r, region, FSettings.position, FSettings.style);
+    if (i != range_.lastIndex && i != FTabIndex)
+      region = ExcludeNextTabOverlap(r, region, FSettings.position, FSettings.style);
     if (!region.contains(pos)) continue;
     // Another tab was hot, or the selected tab is reached while one is: clear, look on.
     if ((HotTabIndex >= 0 && HotTabIndex != i) || (HotTabIndex >= 0 && i == FTabIndex)) {

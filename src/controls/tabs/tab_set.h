@@ -111,19 +111,19 @@ class TRuvCustomTabSet : public QWidget {
 
   bool ScrollerVisible() const { return ScrllVisible; }
   TRuvTabSetScroller* Scroller() const { return FScroller; }
-  int firstIndex = 0;
-  int lastIndex = 0;
-  int tabSize = -1;
+  // The tabs the strip shows now, first to last, and its depth.
+  StripRange Shown() const { return range_; }
 
   // The area beside the tabs that holds the user's controls.
   QWidget* PageArea() const { return page_; }
   // Where tab i is drawn now; empty when it is hidden or not displayed.
-  QRect TabRect(int index);
+  QRect TabRect(int index) const;
   // The tab under a point of the control, −1 for none.
-  int TabAt(const QPoint& pos);
+  int TabAt(const QPoint& pos) const;
   // The strip's depth from its side, the tabs measured for the first tab.
   int StripDepth();
-  // Brings the displayed range, the scroller and the page area up to date.
+  // Lays the strip out: the displayed range, every shown tab's place, the scroller and the
+  // page area. Runs on every change of size, list or settings; painting only reads it.
   void UpdateStrip();
 
   std::function<void(TRuvCustomTabSet*, int curIndex, int newIndex, bool& CanChange)> OnChanging;
@@ -147,11 +147,11 @@ class TRuvCustomTabSet : public QWidget {
   // The accelerator test: a tab whose "&"-marked character is key gets selected.
   bool DialogChar(QChar key);
   // The strip as painted, without the scroller.
-  QImage RenderStrip();
+  QImage RenderStrip() const;
   // The tab's outline as painted and hit-tested, with the owner's changes.
-  TabPoints Outline(const QRect& rect, bool absolute);
+  TabPoints Outline(const QRect& rect, bool absolute) const;
   // The picture index of a tab, −1 for none.
-  int GetTabImageIndex(int index);
+  int GetTabImageIndex(int index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -169,16 +169,17 @@ class TRuvCustomTabSet : public QWidget {
   QSize minimumSizeHint() const override;
 
  private:
-  friend class TRuvTabsList;
-  StripSettings Settings();
+  StripSettings Settings() const;
   TabMetrics Metrics() const;
-  StripRange Range() const { return {firstIndex, lastIndex, tabSize}; }
-  void Keep(const StripRange& range);
-  QRect Measure(int index);
-  void DrawTab(QPainter& canvas, int index, const QRect& rect, bool selected);
-  void DrawTabTitle(QPainter& canvas, const QRect& rect, int index, bool hot);
-  void DrawTabImage(QPainter& canvas, const QRect& rect, int index);
-  bool OnPicture(int index, const QRect& rect, const QPoint& pos);
+  // The place the last layout gave tab i; empty when it is not shown.
+  QRect Measure(int index) const;
+  void DrawTab(QPainter& canvas, int index, const QRect& rect, bool selected) const;
+  void DrawTabTitle(QPainter& canvas, const QRect& rect, int index, bool hot) const;
+  void DrawTabImage(QPainter& canvas, const QRect& rect, int index) const;
+  bool OnPicture(int index, const QRect& rect, const QPoint& pos) const;
+  int ShownCaptionWidth(int index) const;
+  // The list told of a change: the selection kept in step, the strip laid out anew.
+  void ListChangedBy(const TabsListChange& change);
   // Hot tracking applies: enabled, with tabs, hot tracking on and a measured strip.
   bool Tracking() const;
   void ClearHotTab();
@@ -204,6 +205,9 @@ class TRuvCustomTabSet : public QWidget {
   bool FMarkTabFocused = true;
   bool FCtl3D = true;
   bool ScrllVisible = false;
+  StripRange range_;          // the tabs shown, as the last layout found them
+  std::vector<QRect> rects_;  // each tab's place by that layout; empty when not shown
+  QRect frameAfter_;          // the tab the page frame starts beside
   TRuvTabSetScroller* FScroller;
   std::function<int(const QString&)> textWidth_;
   int textHeight_ = -1;

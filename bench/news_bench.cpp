@@ -43,38 +43,40 @@ void BM_NewsLines(benchmark::State& state) {
 }
 BENCHMARK(BM_NewsLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderIntoThePanel(benchmark::State& state) {
-  QTemporaryDir folder;
-  QWidget window;
-  auto* row = new QHBoxLayout(&window);
-  NewsPanelServices services;
-  services.programFolder = folder.path();
-  auto* panel = new NewsPanel(&window, services);
-  row->addWidget(panel->Panel1);
-  for (auto _ : state) {
+// The panel in a window of its own, in a throw-away program folder.
+struct PanelHost {
+  PanelHost() {
+    auto* row = new QHBoxLayout(&window);
+    NewsPanelServices services;
+    services.programFolder = folder.path();
+    panel = new NewsPanel(&window, services);
+    row->addWidget(panel->Panel1);
+  }
+  void Render() {
     panel->RenderNewsPage(Page());
     while (panel->Rendering()) QCoreApplication::processEvents();
   }
+  QTemporaryDir folder;
+  QWidget window;
+  NewsPanel* panel;
+};
+
+void BM_RenderIntoThePanel(benchmark::State& state) {
+  PanelHost host;
+  for (auto _ : state) host.Render();
 }
 BENCHMARK(BM_RenderIntoThePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Taking 5,000 lines down again.
+// Taking 5,000 lines down again, to the last of them.
 void BM_ClearThePanel(benchmark::State& state) {
-  QTemporaryDir folder;
-  QWidget window;
-  auto* row = new QHBoxLayout(&window);
-  NewsPanelServices services;
-  services.programFolder = folder.path();
-  auto* panel = new NewsPanel(&window, services);
-  row->addWidget(panel->Panel1);
-  window.show();
+  PanelHost host;
+  host.window.show();
   for (auto _ : state) {
     state.PauseTiming();
-    panel->RenderNewsPage(Page());
-    while (panel->Rendering()) QCoreApplication::processEvents();
+    host.Render();
     state.ResumeTiming();
-    panel->ClearNewsLabels();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    host.panel->ClearNewsLabels();
+    while (host.panel->Clearing()) QCoreApplication::processEvents();
   }
 }
 BENCHMARK(BM_ClearThePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -77,6 +77,8 @@ class NewsPanel : public QObject {
   // `rendered` runs once the last is in.
   void RenderNewsPage(const QString& page, std::function<void()> rendered = {});
   bool Rendering() const { return !queue_.empty(); }
+  // Lines cleared away are still being taken down.
+  bool Clearing() const { return !departing_.empty(); }
   // A cycle is under way: the loader's pause, the fetch or the rendering.
   bool InCycle() const { return fetching_ || Rendering() || pause_->Enabled(); }
   void AddNewsLine(const NewsLine& line);

@@ -35,25 +35,25 @@ class Responsive : public ProgramTest {
     ASSERT_TRUE(WriteBytes(env.Path("qvs.ini"), ansi::Encode(ini)));
   }
   QString Title() const { return View().ItemView()->ViRSSTitle()->Caption(); }
-  void MakeStale(const QString& file) {
-    QFile f(env.Path("xml/" + file));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+  // The program started on the site's first category, served as given, its window active.
+  void StartOn(const TestResponse& main, const TestResponse& sport) {
+    server.Route("/main.xml", main);
+    server.Route("/sport.xml", sport);
+    Sites();
+    Start();
+    ShowTab(1);
+    ASSERT_EQ(Title(), QStringLiteral("first"));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   }
+  void MakeStale(const QString& file) { ASSERT_TRUE(SetAge(env.Path("xml/" + file))); }
   HttpTestServer server;
 };
 
 }  // namespace
 
 TEST_F(Responsive, EveryInputActsAtOnceWhileAFeedTakesTenSeconds) {
-  server.Route("/main.xml", TestResponse::Body(Feed("Главное", {"first", "second", "third"})));
-  server.Route("/sport.xml", TestResponse::Body(Feed("Спорт", {"goal"})));
-  Sites();
-  Start();
-  ShowTab(1);
-  ASSERT_EQ(Title(), QStringLiteral("first"));
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  StartOn(TestResponse::Body(Feed("Главное", {"first", "second", "third"})), TestResponse::Body(Feed("Спорт", {"goal"})));
 
   // The next update of the shown feed takes ten seconds to answer.
   server.Route("/main.xml", TestResponse::After(10000, Feed("Главное", {"later"})));
@@ -86,20 +86,14 @@ TEST_F(Responsive, EveryInputActsAtOnceWhileAFeedTakesTenSeconds) {
 }
 
 TEST_F(Responsive, EscGivesUpTheDownloadAndAFailureLeavesNothingOfAnotherFeed) {
-  server.Route("/main.xml", TestResponse::Body(Feed("Главное", {"first", "second"})));
-  server.Route("/sport.xml", TestResponse::After(10000, Feed("Спорт", {"goal"})));
-  Sites();
-  Start();
-  ShowTab(1);
-  ASSERT_EQ(Title(), QStringLiteral("first"));
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  StartOn(TestResponse::Body(Feed("Главное", {"first", "second"})), TestResponse::After(10000, Feed("Спорт", {"goal"})));
 
   // A category with no copy, given up with Esc: said last, and the view is empty.
   Child<QMenu>(form, "N3")->actions()[1]->trigger();
   ASSERT_TRUE(form->Session().Loading());
   EXPECT_EQ(Title(), QStringLiteral("first"));  // the item stays until the new feed is read
-  QTest::keyClick(form, Qt::Key_Escape);
+  View().EditFilter()->setFocus();
+  QTest::keyClick(View().EditFilter(), Qt::Key_Escape);  // from the box with the focus, up to the window
   EXPECT_FALSE(form->Session().Loading());
   EXPECT_EQ(form->Status().currentMessage(),
             u' ' + server.Url("/sport.xml") + QStringLiteral("\rЗагрузка прервана.\rСписок пуст."));

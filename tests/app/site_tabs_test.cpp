@@ -83,11 +83,7 @@ class SiteTabs : public ProgramTest {
     for (const auto& p : env.sound.played) n += QFileInfo(p.file).fileName() == QLatin1String(sound);
     return n;
   }
-  void MakeStale(const QString& file) {
-    QFile f(env.Path("xml/" + file));
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
-  }
+  void MakeStale(const QString& file) { ASSERT_TRUE(SetAge(env.Path("xml/" + file))); }
 
   HttpTestServer server;
 };

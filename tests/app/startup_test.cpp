@@ -37,8 +37,7 @@ void PrepareSlowSite(const FakeEnvironment& env, const HttpTestServer& server) {
 }
 
 TestResponse Drip() {
-  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
-  drip.mode = TestResponse::Mode::Drip;
+  const TestResponse drip = TestResponse::Dripping(QByteArray(400, 'd'), 50);
   return drip;
 }
 

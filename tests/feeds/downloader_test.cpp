@@ -69,25 +69,15 @@ TEST_F(Jobs, EveryFailedTransferSaysWhyAndKeepsTheCopy) {
   downloader.limits.stallTimeoutMs = 300;
   downloader.limits.maxBytes = 4096;
   downloader.limits.deadlineMs = 1500;
-  TestResponse cut = TestResponse::Body(QByteArray(5000, 'x'));
-  cut.mode = TestResponse::Mode::CutShort;
-  cut.partial = 1000;
-  cut.body.resize(3000);
-  TestResponse stall = TestResponse::Body(QByteArray(3000, 'y'));
-  stall.mode = TestResponse::Mode::Stall;
-  stall.partial = 100;
-  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
-  drip.mode = TestResponse::Mode::Drip;
-  drip.dripMs = 20;
+  const TestResponse cut = TestResponse::CutShort(QByteArray(3000, 'x'), 1000);
+  const TestResponse stall = TestResponse::Stalled(QByteArray(3000, 'y'), 100);
+  const TestResponse drip = TestResponse::Dripping(QByteArray(400, 'd'), 20);
   server.Route("/404", TestResponse::Body("<html>gone</html>", 404));
   server.Route("/cut", cut);
   server.Route("/stall", stall);
   server.Route("/drip", drip);
   server.Route("/big", TestResponse::Body(QByteArray(5000, 'z')));
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const QString refused = QStringLiteral("http://127.0.0.1:%1/feed").arg(closed.serverPort());
-  closed.close();
+  const QString refused = HttpTestServer::RefusedUrl();
   const struct {
     QString url;
     TransferFailure failure;
@@ -140,8 +130,7 @@ TEST_F(Jobs, TheCheckRunsBesideTheProgramAndARefusedBodyKeepsTheCopy) {
 }
 
 TEST_F(Jobs, ACancelledTransferEndsAtOnceAndKeepsTheCopy) {
-  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
-  drip.mode = TestResponse::Mode::Drip;
+  const TestResponse drip = TestResponse::Dripping(QByteArray(400, 'd'), 50);
   server.Route("/slow.xml", drip);
   WriteBytes(File(), kGoodFeed);
   DownloadJobPtr job = downloader.Start(QUrl(server.Url("/slow.xml")), File());

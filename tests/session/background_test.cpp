@@ -19,11 +19,6 @@ QByteArray Feed(const QString& title, int items, const QString& prefix = "item")
   return xml + "</channel></rss>";
 }
 
-void MakeStale(const QString& path) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-}
 
 // A site of two categories on a loopback server, the first one shown.
 class Background : public SessionTest {
@@ -41,7 +36,7 @@ class Background : public SessionTest {
   // The shown feed's next update, served `delayMs` late.
   void SlowUpdate(int delayMs = 10000) {
     server.Route("/a.xml", TestResponse::After(delayMs, Feed("A", 4, "new")));
-    MakeStale(File("a.xml"));
+    ASSERT_TRUE(SetAge(File("a.xml")));
     session->UpdateTick();
     ASSERT_TRUE(session->Loading());
   }
@@ -84,7 +79,7 @@ TEST_F(Background, ANewChoiceTakesTheRunningDownloadsPlace) {
 
   // Another site does the same.
   server.Route("/b.xml", TestResponse::After(10000, Feed("B", 1)));
-  MakeStale(File("b.xml"));
+  ASSERT_TRUE(SetAge(File("b.xml")));
   session->UpdateTick();
   ASSERT_TRUE(session->Loading());
   session->ChooseSite(0);
@@ -105,13 +100,8 @@ TEST_F(Background, CancellingKeepsTheCopyAndShowsIt) {
 }
 
 TEST_F(Background, AFailureWithoutACopyClearsTheViewAndNamesItsCause) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const QString refused = QStringLiteral("http://127.0.0.1:%1/feed").arg(closed.serverPort());
-  closed.close();
-  TestResponse stall = TestResponse::Body(QByteArray(3000, 'y'));
-  stall.mode = TestResponse::Mode::Stall;
-  stall.partial = 10;
+  const QString refused = HttpTestServer::RefusedUrl();
+  const TestResponse stall = TestResponse::Stalled(QByteArray(3000, 'y'), 10);
   server.Route("/stall", stall);
   server.Route("/big", TestResponse::Body(QByteArray(5000, 'z')));
   server.Route("/gone", TestResponse::Body("gone", 404));
@@ -174,7 +164,7 @@ TEST_F(Background, TheShownItemIsFoundAgainInTheUpdate) {
   session->Step(1);
   ASSERT_EQ(Title(), QStringLiteral("a2"));
   server.Route("/a.xml", TestResponse::Body(Feed("A", 3, "a").replace("<item>", "<item><title>n</title></item><item>")));
-  MakeStale(File("a.xml"));
+  ASSERT_TRUE(SetAge(File("a.xml")));
   session->UpdateTick();
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Title(), QStringLiteral("a2"));
@@ -182,7 +172,7 @@ TEST_F(Background, TheShownItemIsFoundAgainInTheUpdate) {
 
   // Gone from the feed: said, and the first item shown.
   server.Route("/a.xml", TestResponse::Body(Feed("A", 1, "z")));
-  MakeStale(File("a.xml"));
+  ASSERT_TRUE(SetAge(File("a.xml")));
   Forget();
   session->UpdateTick();
   ASSERT_TRUE(WaitIdle());

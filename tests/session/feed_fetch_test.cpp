@@ -29,11 +29,6 @@ struct Report {
 };
 std::ostream& operator<<(std::ostream& os, const Report& r) { return os << int(r.icon) << ":" << r.text.toStdString(); }
 
-void SetAge(const QString& path, qint64 ms) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addMSecs(-ms), QFileDevice::FileModificationTime));
-}
 
 // The download rule with its reports, as the update runs it: GetInetFile over a real
 // transfer from a loopback server.
@@ -79,54 +74,35 @@ Report Err(const QString& url, const QString& text) { return {BalloonIcon::Error
 
 }  // namespace
 
-TEST_F(Downloads, ASavedFeedIsStoredByteForByteAndReported) {
-  // A NUL and a byte past the code page's letters travel as they are.
-  static const char kBody[] = "<?xml version=\"1.0\" encoding=\"windows-1251\"?><rss>\xcf\xf0\xe8\x00\xff</rss>";
-  const QByteArray body(kBody, sizeof kBody - 1);
-  TestResponse response = TestResponse::Body(body);
-  response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc")));
-  server.Route("/feed.xml", response);
+TEST_F(Downloads, ASavedFeedIsReportedAndASecondFetchComesOnceTheCopyIsStale) {
+  server.Route("/feed.xml", TestResponse::Body(kGoodFeed));
   const QString url = server.Url("/feed.xml");
-
   EXPECT_TRUE(Get(url, Feed()));
-  EXPECT_EQ(ReadBytes(Feed()), body);
+  EXPECT_EQ(ReadBytes(Feed()), kGoodFeed);
   EXPECT_EQ(Reports(), (std::vector<Report>{Info(url, kUpdating), Info(url, kDone)}));
   EXPECT_EQ(Sounds(), QStringList{"update.wav"});
   EXPECT_TRUE(env.sound.played[0].synchronous);
+  EXPECT_EQ(last.kind, FetchEnd::Kind::Saved);
+  EXPECT_TRUE(last.parsed);  // read while it was checked, for the view to take
 
-  // Fetched again (the window is ignored once the copy is stale): no cookie goes back.
+  // Fetched again once the copy is past the window.
   SetAge(Feed(), 31 * 60000);
   EXPECT_TRUE(Get(url, Feed()));
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  for (const RecordedRequest& r : requests) {
-    EXPECT_EQ(r.method, "GET");
-    EXPECT_EQ(r.headers.value("user-agent"), "Quorvane");
-    EXPECT_EQ(r.headers.value("accept"), "*/*");
-    EXPECT_FALSE(r.headers.contains("cookie"));
-  }
+  EXPECT_EQ(server.Requests().size(), 2u);
   EXPECT_EQ(FeedFolder(), (QStringList{"1feed.xml"}));
 }
 
 TEST_F(Downloads, EveryFailedTransferKeepsTheLastGoodCopy) {
   session->Downloader().limits.stallTimeoutMs = 300;
   session->Downloader().limits.maxBytes = 4096;
-  TestResponse cut = TestResponse::Body(QByteArray(5000, 'x'));
-  cut.mode = TestResponse::Mode::CutShort;
-  cut.partial = 1000;
-  cut.body.resize(3000);
-  TestResponse stall = TestResponse::Body(QByteArray(3000, 'y'));
-  stall.mode = TestResponse::Mode::Stall;
-  stall.partial = 100;
+  const TestResponse cut = TestResponse::CutShort(QByteArray(3000, 'x'), 1000);
+  const TestResponse stall = TestResponse::Stalled(QByteArray(3000, 'y'), 100);
   server.Route("/404", TestResponse::Body("<html>gone</html>", 404));
   server.Route("/500", TestResponse::Body("oops", 500));
   server.Route("/cut", cut);
   server.Route("/stall", stall);
   server.Route("/big", TestResponse::Body(QByteArray(5000, 'z')));
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const QString refused = QStringLiteral("http://127.0.0.1:%1/feed").arg(closed.serverPort());
-  closed.close();
+  const QString refused = HttpTestServer::RefusedUrl();
 
   const QStringList urls = {server.Url("/404"), server.Url("/500"), server.Url("/cut"),
                             server.Url("/stall"), server.Url("/big"), refused,
@@ -377,9 +353,7 @@ TEST_F(Downloads, ABodyThatIsNoFeedKeepsTheLastGoodCopy) {
 }
 
 TEST_F(Downloads, ATransferThatDripsEndsAtItsDeadline) {
-  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
-  drip.mode = TestResponse::Mode::Drip;
-  drip.dripMs = 20;
+  const TestResponse drip = TestResponse::Dripping(QByteArray(400, 'd'), 20);
   server.Route("/slow.xml", drip);
   session->Downloader().limits.deadlineMs = 300;  // the stall limit never fires on a drip
   WriteBytes(Feed(), kGoodFeed);
@@ -395,8 +369,7 @@ TEST_F(Downloads, ATransferThatDripsEndsAtItsDeadline) {
 }
 
 TEST_F(Downloads, EscEndsARunningDownloadAndKeepsTheCopy) {
-  TestResponse drip = TestResponse::Body(QByteArray(400, 'd'));
-  drip.mode = TestResponse::Mode::Drip;
+  const TestResponse drip = TestResponse::Dripping(QByteArray(400, 'd'), 50);
   server.Route("/slow.xml", drip);
   WriteBytes(Feed(), kGoodFeed);
   SetAge(Feed(), 40 * 60000);

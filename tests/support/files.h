@@ -2,6 +2,7 @@
 // Raw file access for checking what the program wrote, byte for byte.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,14 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Gives the file a last-write time `ms` milliseconds ago (an hour unless said): a copy that
+// old is past any freshness window the tests use.
+inline bool SetAge(const QString& path, qint64 ms = 3600 * 1000) {
+  QFile f(path);
+  return f.open(QIODevice::ReadWrite) &&
+         f.setFileTime(QDateTime::currentDateTime().addMSecs(-ms), QFileDevice::FileModificationTime);
 }
 
 // While it lives, no file of this process may grow past `bytes`: writes beyond fail as on

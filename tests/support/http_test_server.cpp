@@ -48,6 +48,35 @@ TestResponse TestResponse::After(int delayMs, QByteArray body) {
   return r;
 }
 
+TestResponse TestResponse::CutShort(QByteArray body, qsizetype sent) {
+  TestResponse r = Body(std::move(body));
+  r.mode = Mode::CutShort;
+  r.partial = sent;
+  return r;
+}
+
+TestResponse TestResponse::Stalled(QByteArray body, qsizetype sent) {
+  TestResponse r = Body(std::move(body));
+  r.mode = Mode::Stall;
+  r.partial = sent;
+  return r;
+}
+
+TestResponse TestResponse::Dripping(QByteArray body, int dripMs) {
+  TestResponse r = Body(std::move(body));
+  r.mode = Mode::Drip;
+  r.dripMs = dripMs;
+  return r;
+}
+
+QString HttpTestServer::RefusedUrl() {
+  QTcpServer closed;
+  closed.listen(QHostAddress::LocalHost);
+  const quint16 port = closed.serverPort();
+  closed.close();
+  return QStringLiteral("http://127.0.0.1:%1/feed").arg(port);
+}
+
 TestResponse TestResponse::Redirect(const QString& location, int status) {
   TestResponse r;
   r.status = status;

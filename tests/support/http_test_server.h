@@ -29,6 +29,12 @@ struct TestResponse {
 
   static TestResponse Body(QByteArray body, int status = 200);
   static TestResponse After(int delayMs, QByteArray body);
+  // Announces the whole body's length, sends `sent` bytes of it, and closes.
+  static TestResponse CutShort(QByteArray body, qsizetype sent);
+  // Sends `sent` bytes of the body, then says nothing more.
+  static TestResponse Stalled(QByteArray body, qsizetype sent);
+  // Sends the body a byte at a time, one every `dripMs`.
+  static TestResponse Dripping(QByteArray body, int dripMs);
   static TestResponse Redirect(const QString& location, int status = 302);
 };
 
@@ -51,6 +57,8 @@ class HttpTestServer {
   void ClearRequests();
   int Port() const { return port_; }
 
+  // An address on this machine where nothing listens: a connection is refused at once.
+  static QString RefusedUrl();
   // Makes the client side trust the server's test certificate.
   static void TrustTestCertificate();
 

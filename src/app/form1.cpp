@@ -70,6 +70,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
 TForm1::~TForm1() {
   destroying_ = true;
   session_->Close();
+  SetBusyPointer(false);
   reporter_->Stop();
   if (services_.tray) {
     // The tray outlives the window; it must not call back into it.
@@ -173,13 +174,7 @@ void TForm1::ConnectSession() {
   FeedSession& session = *session_;
   session.OnViewChanged = [this] { view_->Show(session_->View()); };
   session.OnCategoriesChanged = [this] { FillCategories(); };
-  session.OnLoading = [](bool loading) {
-    // The program stays usable while a feed comes: a busy pointer, not an hourglass.
-    if (loading)
-      QApplication::setOverrideCursor(Qt::BusyCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  };
+  session.OnLoading = [this](bool loading) { SetBusyPointer(loading); };
   view_->OnStep = [this](int delta) { session_->Step(delta); };  // Button1Click, Button2Click
   view_->OnJump = [this](int index) { session_->Jump(index); };  // CBFastTransitionClick
   view_->OnArchive = [this] { session_->ArchiveCommand(); };     // Button3Click
@@ -315,9 +310,20 @@ void TForm1::FormCloseQuery(bool& CanClose) {
   CanClose = true;
 }
 
+void TForm1::SetBusyPointer(bool on) {
+  // The program stays usable while a feed comes: a busy pointer, not an hourglass.
+  if (on == busyPointer_) return;
+  busyPointer_ = on;
+  if (on)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
 void TForm1::FormClose() {
   session_->ClearData();
   session_->Close();
+  SetBusyPointer(false);
   ClearMenus();
   if (services_.tray) services_.tray->SetVisible(false);
   // Nothing runs on a closed window: timers and late callbacks find it gone.

@@ -100,6 +100,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void WindowMovedByUser();
   void RefreshStateLabels();
   void ShowGeneralError(const QString& text);
+  void SetBusyPointer(bool on);
 
   // Site tabs and menus.
   void SiteClick(QAction* entry);
@@ -122,6 +123,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool AppStart = true;
   bool RuvTabSet1Updating = false;
   bool destroying_ = false;
+  bool busyPointer_ = false;
   Services services_;
   std::unique_ptr<Reporter> reporter_;
   std::unique_ptr<FeedSession> session_;

@@ -84,9 +84,14 @@ FeedDownloader::FeedDownloader() {
 }
 
 FeedDownloader::~FeedDownloader() {
-  // Jobs still held elsewhere end now and forget their downloader.
+  // Jobs still held elsewhere end now, without a word to owners that are going too, and
+  // forget their downloader.
   const auto running = running_;
-  for (DownloadJob* job : running) job->Cancel();
+  for (DownloadJob* job : running) {
+    job->OnFinished = nullptr;
+    job->OnProgress = nullptr;
+    job->Cancel();
+  }
   for (DownloadJob* job : jobs_) job->downloader_ = nullptr;
 }
 
@@ -144,6 +149,14 @@ struct DownloadJob::Checked {
   DownloadJob* job = nullptr;
   std::atomic<bool> cancelled{false};
 };
+
+void JobRelease::operator()(DownloadJob* job) const {
+  if (!job) return;
+  job->OnFinished = nullptr;
+  job->OnProgress = nullptr;
+  job->Cancel();
+  job->deleteLater();
+}
 
 DownloadJobPtr FeedDownloader::Start(const QUrl& url, const QString& fileName, const BodyCheck& check) {
   DownloadJobPtr job(new DownloadJob(*this, url, fileName, check));

@@ -137,7 +137,11 @@ struct LaterDeleter {
     if (object) object->deleteLater();
   }
 };
-using DownloadJobPtr = std::unique_ptr<DownloadJob, LaterDeleter>;
+// A job let go ends its transfer and says nothing more to anyone.
+struct JobRelease {
+  void operator()(DownloadJob* job) const;
+};
+using DownloadJobPtr = std::unique_ptr<DownloadJob, JobRelease>;
 
 class FeedDownloader {
  public:

@@ -106,6 +106,8 @@ TEST(LongRun, ADayOfUpdatesKeepsMemoryAndOpenFilesSteady) {
   EXPECT_GE(newsCycles, 90);  // every 15 minutes of the day
   EXPECT_EQ(OpenFiles(), filesAt100);
   const qint64 grown = ResidentBytes() - residentAt100;
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(grown, 2 * 1024 * 1024) << grown;
+#endif  // the address sanitizer keeps freed memory aside, so the resident set grows by design there
   RecordProperty("ResidentGrowthBytes", QString::number(grown).toStdString());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -62,6 +63,9 @@ TEST_F(Responsive, EveryInputActsAtOnceWhileAFeedTakesTenSeconds) {
   form->Session().UpdateTimer()->OnTimer(form->Session().UpdateTimer());
   ASSERT_TRUE(form->Session().Loading());
   ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 2; }));
+  // A busy pointer says the program works, and still takes input.
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
 
   // The archive button archives the item on screen.
   QTest::mouseClick(View().Button3(), Qt::LeftButton);
@@ -83,6 +87,7 @@ TEST_F(Responsive, EveryInputActsAtOnceWhileAFeedTakesTenSeconds) {
   EXPECT_EQ(Title(), QStringLiteral("goal"));
   EXPECT_EQ(View().ChannelTitleLabel()->Caption(), QStringLiteral("Спорт"));
   EXPECT_EQ(ReadBytes(env.Path("xml/1main.xml")), copy);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Responsive, EscGivesUpTheDownloadAndAFailureLeavesNothingOfAnotherFeed) {

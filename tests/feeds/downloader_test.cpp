@@ -150,7 +150,7 @@ TEST_F(Jobs, ACancelledTransferEndsAtOnceAndKeepsTheCopy) {
   DownloadJobPtr dropped = downloader.Start(QUrl(server.Url("/slow.xml")), File("2feed.xml"));
   EXPECT_EQ(downloader.Running(), 1);
   dropped.reset();
-  EXPECT_TRUE(WaitUntil([&] { return downloader.Running() == 0; }));
+  EXPECT_EQ(downloader.Running(), 0);
   EXPECT_FALSE(downloader.IsDownloading(File("2feed.xml")));
 }
 

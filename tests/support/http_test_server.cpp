@@ -41,32 +41,26 @@ TestResponse TestResponse::Body(QByteArray body, int status) {
   return r;
 }
 
-TestResponse TestResponse::After(int delayMs, QByteArray body) {
-  TestResponse r = Body(std::move(body));
-  r.mode = Mode::Late;
+namespace {
+TestResponse Shaped(QByteArray body, TestResponse::Mode mode, qsizetype partial = 0, int dripMs = 50, int delayMs = 0) {
+  TestResponse r = TestResponse::Body(std::move(body));
+  r.mode = mode;
+  r.partial = partial;
+  r.dripMs = dripMs;
   r.delayMs = delayMs;
   return r;
 }
+}  // namespace
 
+TestResponse TestResponse::After(int delayMs, QByteArray body) {
+  return Shaped(std::move(body), Mode::Late, 0, 50, delayMs);
+}
 TestResponse TestResponse::CutShort(QByteArray body, qsizetype sent) {
-  TestResponse r = Body(std::move(body));
-  r.mode = Mode::CutShort;
-  r.partial = sent;
-  return r;
+  return Shaped(std::move(body), Mode::CutShort, sent);
 }
-
-TestResponse TestResponse::Stalled(QByteArray body, qsizetype sent) {
-  TestResponse r = Body(std::move(body));
-  r.mode = Mode::Stall;
-  r.partial = sent;
-  return r;
-}
-
+TestResponse TestResponse::Stalled(QByteArray body, qsizetype sent) { return Shaped(std::move(body), Mode::Stall, sent); }
 TestResponse TestResponse::Dripping(QByteArray body, int dripMs) {
-  TestResponse r = Body(std::move(body));
-  r.mode = Mode::Drip;
-  r.dripMs = dripMs;
-  return r;
+  return Shaped(std::move(body), Mode::Drip, 0, dripMs);
 }
 
 QString HttpTestServer::RefusedUrl() {

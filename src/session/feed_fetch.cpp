@@ -62,7 +62,7 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
   const QString shown = UrlForMessages(fileURL) + u'\r';
   // A fetch into this file is already running; what is there now is what there is.
   if (downloader.IsDownloading(fileName)) {
-    fetch->End({FetchEnd::Kind::Fresh, there, there ? QString() : QStringLiteral("Список пуст."), {}});
+    fetch->End({FetchEnd::Kind::Fresh, there, there ? QString() : QStringLiteral("Лента уже загружается."), {}});
     return nullptr;
   }
   fetch->Say(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление данных с сервера..."));

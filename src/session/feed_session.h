@@ -94,7 +94,7 @@ class FeedSession {
   // The window is going: the download ends, the timers stop, nothing more is reported.
   void Close();
 
-  // ---- the spec's operations, kept by name
+  // ---- the reading operations the window's handlers are named after
   void LoadXmlFileGetTitle();
   void LoadXmlFileGetItem(int itemIndex);
   void ClearData();

@@ -142,8 +142,8 @@ int main(int argc, char* argv[]) {
     sw->SetStyleButton(sbRectangle);
     sw->SetExternalFrame(false);
     sw->GrayStyle().SetGrayType(gtAverage);
-    sw->ColorFrameLeftTop = clBtnShadow;
-    sw->ColorFrameRightBottom = clBtnShadow;
+    sw->SetColorFrameLeftTop(clBtnShadow);
+    sw->SetColorFrameRightBottom(clBtnShadow);
     sw->BtnCustomize().SetGradientMode(fdLeftToRight);
     sw->SetGlyph(arrows.Image(state % 2));
     if (state >= 2) sw->ButtonState().PointerEnter();

@@ -55,8 +55,8 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   RuvXPSpeedButton1->SetStyleButton(sbRectangle);
   RuvXPSpeedButton1->SetExternalFrame(false);
   RuvXPSpeedButton1->GrayStyle().SetGrayType(gtAverage);
-  RuvXPSpeedButton1->ColorFrameLeftTop = clBtnShadow;
-  RuvXPSpeedButton1->ColorFrameRightBottom = clBtnShadow;
+  RuvXPSpeedButton1->SetColorFrameLeftTop(clBtnShadow);
+  RuvXPSpeedButton1->SetColorFrameRightBottom(clBtnShadow);
   RuvXPSpeedButton1->BtnCustomize().SetRadius(0);
   RuvXPSpeedButton1->BtnCustomize().SetGradientMode(fdLeftToRight);
   RuvXPSpeedButton1->BtnCustomize().SetColorEnd(13220020);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "controls/buttons/tool_buttons.h"
 #include "controls/buttons/xp_bit_button.h"
@@ -209,14 +210,24 @@ TEST(XPBitButton, ClickByKindAndForm) {
     EXPECT_FALSE(form.isVisible());
   }
   {
+    // A result other than none ends a dialog shown modally, and exec gives it back.
     QDialog dialog;
     TRuvXPBitBtn ok(&dialog);
     ok.SetKind(bkOK);
-    ok.click();
-    EXPECT_EQ(dialog.result(), 1);
+    QTimer::singleShot(0, &ok, [&] { ok.click(); });
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(77); });  // a dialog left open fails, not hangs
+    EXPECT_EQ(dialog.exec(), 1);
+    // None leaves it open.
+    TRuvXPBitBtn none(&dialog);
+    dialog.setModal(true);
+    dialog.show();
+    none.click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    dialog.hide();
   }
   {
-    // In a message box even a close button only gives its result.
+    // In a message box even a close button only gives its result, which ends the box.
     QMessageBox box;
     TRuvXPBitBtn close(&box);
     close.SetKind(bkClose);
@@ -224,7 +235,17 @@ TEST(XPBitButton, ClickByKindAndForm) {
     box.show();
     close.click();
     EXPECT_EQ(box.result(), 9);
-    EXPECT_TRUE(box.isVisible());
+    EXPECT_FALSE(box.isVisible());
+  }
+  {
+    // A dialog not shown modally keeps itself open: the result is only stored.
+    QDialog dialog;
+    TRuvXPBitBtn ok(&dialog);
+    ok.SetKind(bkOK);
+    dialog.show();
+    ok.click();
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_TRUE(dialog.isVisible());
   }
   SetBitBtnHelpHandler(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "controls/buttons/xp_button_state.h"
 #include "controls/buttons/xp_speed_button.h"
 #include "controls/style/drawing.h"
+#include "support/wait.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -218,19 +219,14 @@ TEST(XPSpeedButton, ADropdownMenuOpensBelowTheLeftEdgeAndMakesNoClick) {
   int clicks = 0;
   QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
   window.show();
-  QPoint shownAt;
-  bool droppedWhileOpen = false, downWhileOpen = false;
-  QTimer::singleShot(0, &menu, [&] {
-    shownAt = menu.pos();
-    droppedWhileOpen = button.DroppedDM();
-    downWhileOpen = button.Down();
-    menu.close();
-  });
+  // The press opens the menu and returns at once: the program goes on while it is open.
   QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-  EXPECT_EQ(shownAt, button.mapToGlobal(QPoint(1, 24 - 2)));
-  EXPECT_TRUE(droppedWhileOpen);
-  EXPECT_TRUE(downWhileOpen);
-  EXPECT_FALSE(button.DroppedDM());  // both given back once the menu closed
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(menu.pos(), button.mapToGlobal(QPoint(1, 24 - 2)));
+  EXPECT_TRUE(button.DroppedDM());
+  EXPECT_TRUE(button.Down());
+  menu.close();
+  EXPECT_TRUE(WaitUntil([&] { return !button.DroppedDM(); }, 3000));  // both given back once it closed
   EXPECT_FALSE(button.Down());
   EXPECT_EQ(clicks, 0);
 

@@ -6,7 +6,12 @@
 #include <stdexcept>
 #include <QTest>
 #include <QTimer>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <cmath>
+#include <tuple>
 
 #include "controls/menus/hooks.h"
 #include "controls/menus/main_menu.h"
@@ -14,6 +19,7 @@
 #include "controls/menus/menu_painter.h"
 #include "controls/menus/popup_menu.h"
 #include "controls/style/drawing.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -319,13 +325,15 @@ struct MenuWindow {
   // Runs the event loop until a menu opens, then reports which and closes it.
   int OpenedMenu() {
     int opened = -1;
+    QList<QMetaObject::Connection> watching;
     for (TRuvToolsSpeedButton* b : panel->Buttons())
       if (auto* m = b->DropdownMenu())
-        QObject::connect(m, &QMenu::aboutToShow, m, [&opened, b, m] {
+        watching << QObject::connect(m, &QMenu::aboutToShow, m, [&opened, b, m] {
           opened = b->ButtonIndex;
           QTimer::singleShot(0, m, [m] { m->close(); });
         });
-    for (int i = 0; i < 50 && opened < 0; ++i) QCoreApplication::processEvents();
+    WaitUntil([&] { return opened >= 0 && !QApplication::activePopupWidget(); }, 3000);
+    for (const auto& c : watching) QObject::disconnect(c);
     return opened;
   }
 
@@ -403,7 +411,7 @@ TEST(MenuBarPanel, EscClosesAndThePointerSwitchesOpenMenus) {
   TRuvToolsSpeedButton* file = w.panel->GetBarButton(0);
   TRuvToolsSpeedButton* view = w.panel->GetBarButton(2);
   QList<int> opened;
-  bool escaped = false;
+  bool escaped = false, escSent = false;
   QObject::connect(file->DropdownMenu(), &QMenu::aboutToShow, [&] {
     opened << 0;
     // While "Файл" is open the pointer moves onto "Вид": its menu opens instead.
@@ -420,10 +428,11 @@ TEST(MenuBarPanel, EscClosesAndThePointerSwitchesOpenMenus) {
       QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QApplication::sendEvent(view->DropdownMenu(), &esc);
       escaped = !view->DropdownMenu()->isVisible();
+      escSent = true;
     });
   });
   file->DropDownDM();
-  for (int i = 0; i < 50 && opened.size() < 2; ++i) QCoreApplication::processEvents();
+  WaitUntil([&] { return escSent; }, 3000);
   EXPECT_EQ(opened, (QList<int>{0, 2}));
   EXPECT_TRUE(escaped);
   int dropped, focused;
@@ -480,4 +489,102 @@ TEST(MainMenu, OwnedByAWindowAndFollowingItsStates) {
   delete menu;
   QApplication::sendEvent(&window, &deactivate);  // the window's own handling again: nothing listens
   EXPECT_TRUE(TRuvMainMenu::FormActive);
+}
+
+TEST(MainMenu, TheBarGoesWithTheMenuAndAWindowMayDropItFirst) {
+  QWidget window;
+  auto* menu = new TRuvMainMenu(&window);
+  menu->Bar()->addMenu(QStringLiteral("&Файл"))->addAction(QStringLiteral("Открыть"));
+  window.resize(200, 100);
+  window.show();
+  QPointer<QMenuBar> bar = menu->Bar();
+  delete menu;
+  EXPECT_TRUE(bar.isNull());
+  // The window goes on without it: painting and new actions touch nothing freed.
+  window.addAction(new QAction(QStringLiteral("Ещё"), &window));
+  EXPECT_FALSE(window.grab().isNull());
+
+  // A window that replaces the bar drops the old one first; the menu then lives on without it.
+  QMainWindow main;
+  auto* second = new TRuvMainMenu(&main);
+  main.setMenuBar(new QMenuBar);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  main.show();
+  second->SetItemHeight(30);
+  second->SetHideAccelerator(false);
+  second->SetAcceleratorsShown(true);
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(&main, &deactivate);
+  EXPECT_EQ(second->Look().font, QApplication::font("QMenuBar"));
+  delete second;
+  AcceleratorsShown = false;
+  TRuvMainMenu::FormActive = true;
+}
+
+TEST(MainMenu, EveryDropdownIsDrawnByThePackAlsoWhenAddedLater) {
+  QWidget window;
+  auto* menu = new TRuvMainMenu(&window);
+  auto* layout = new QVBoxLayout(&window);
+  layout->setMenuBar(menu->Bar());
+  QMenu* file = menu->Bar()->addMenu(QStringLiteral("&Файл"));
+  file->addAction(QStringLiteral("Открыть"));
+  window.resize(300, 200);
+  window.show();
+  // After the window is shown: a new dropdown made elsewhere, and a sub-menu in an old one.
+  QMenu late(QStringLiteral("&Позже"));
+  QAction* lateItem = late.addAction(QStringLiteral("Пункт"));
+  menu->Bar()->addMenu(&late);
+  QMenu* sub = file->addMenu(QStringLiteral("Ещё"));
+  QAction* subItem = sub->addAction(QStringLiteral("Вложенный"));
+  QMenu* lateSub = late.addMenu(QStringLiteral("Глубже"));
+  QAction* lateSubItem = lateSub->addAction(QStringLiteral("Вложенный"));
+  // Each opens as a user opens it: a dropdown, then the sub-menu inside it.
+  const QPoint at = window.mapToGlobal(QPoint(10, 10));
+  for (auto [outer, inner, item] : {std::tuple{file, sub, subItem}, std::tuple{&late, lateSub, lateSubItem}}) {
+    outer->popup(at);
+    inner->popup(at + QPoint(50, 0));
+    ASSERT_TRUE(inner->isVisible());
+    EXPECT_EQ(outer->actionGeometry(inner->menuAction()).height(), menu->ItemHeight()) << outer->title().toStdString();
+    EXPECT_EQ(inner->actionGeometry(item).height(), menu->ItemHeight()) << inner->title().toStdString();
+    inner->close();
+    outer->close();
+  }
+  EXPECT_EQ(late.actionGeometry(lateItem).height(), menu->ItemHeight());
+}
+
+TEST(MenuBarPanel, CopiesKeepTheStateOfTheirItems) {
+  MenuWindow w;
+  QMenu* sub = w.file->addMenu(QStringLiteral("Недавние"));
+  sub->addAction(QStringLiteral("Первый"));
+  sub->setEnabled(false);
+  w.file->setDefaultAction(w.open);
+  QImage picture(12, 10, QImage::Format_RGB32);
+  picture.fill(Qt::white);  // the bottom-left pixel: see-through
+  for (int y = 2; y < 8; ++y)
+    for (int x = 3; x < 9; ++x) picture.setPixelColor(x, y, Qt::blue);
+  QAction* view = w.view->menuAction();
+  view->setIcon(QIcon(QPixmap::fromImage(picture)));
+  QAction* plain = w.menu->Bar()->actions().at(1);
+  plain->setCheckable(true);
+  plain->setChecked(true);
+  w.panel->UpdateMenu(w.menu);
+
+  QMenu* fileCopy = w.panel->GetBarButton(0)->DropdownMenu();
+  ASSERT_EQ(fileCopy->actions().size(), 3);
+  EXPECT_FALSE(fileCopy->actions().at(2)->isEnabled());  // the disabled sub-menu
+  EXPECT_EQ(fileCopy->defaultAction(), fileCopy->actions().at(1));
+  EXPECT_TRUE(w.panel->GetBarButton(1)->Down());
+  // The icon becomes the button's glyph, and the button grows by it and the spacing.
+  TRuvToolsSpeedButton* viewButton = w.panel->GetBarButton(2);
+  EXPECT_EQ(viewButton->Glyph().size(), QSize(12, 10));
+  const QFontMetrics fm(w.panel->font());
+  const int text = fm.horizontalAdvance(QStringLiteral("Вид")) + w.panel->BarBtnCustomize().CaptionSpacing;
+  EXPECT_EQ(viewButton->width(), int(std::nearbyint(text * w.panel->font().pointSizeF() / 8.0)) + 12 +
+                                     w.panel->BarBtnCustomize().Spacing);
+  viewButton->MouseEntered();  // hot: the glyph in its own colours, not gray
+  const QImage face = viewButton->Render();
+  int blue = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) blue += face.pixelColor(x, y) == QColor(Qt::blue);
+  EXPECT_EQ(blue, 6 * 6);
 }

@@ -75,6 +75,33 @@ TEST(GroupBox, DisabledItsCaptionIsEngravedAndItsChildrenOff) {
   EXPECT_FALSE(plainInk);
 }
 
+TEST(GroupBox, TheEtchedRingsAndTheSimpleFrameColour) {
+  QWidget parent;
+  parent.resize(200, 120);
+  TRuvGroupBox box(QString(), &parent);
+  box.setGeometry(0, 0, 160, 100);
+  box.SetRadius(0);
+  parent.show();
+  // The 3-D look: shadow then highlight on the left and top, highlight outside shadow on the
+  // right and bottom.
+  const QImage etched = box.grab().toImage();
+  const QColor shadow = ToQColor(clBtnShadow), highlight = ToQColor(clBtnHighlight);
+  const QColor face = box.palette().color(QPalette::Window);
+  struct Probe {
+    int x, y;
+    QColor colour;
+  };
+  for (const Probe& p : {Probe{0, 50, shadow}, Probe{1, 50, highlight}, Probe{2, 50, face}, Probe{159, 50, highlight},
+                         Probe{158, 50, shadow}, Probe{80, 0, shadow}, Probe{80, 1, highlight}, Probe{80, 99, highlight},
+                         Probe{80, 98, shadow}})
+    EXPECT_EQ(etched.pixelColor(p.x, p.y), p.colour) << p.x << "," << p.y;
+  // Without it, one line in the simple frame colour: the window frame's unless set.
+  box.SetCtl3D(false);
+  const QImage simple = box.grab().toImage();
+  EXPECT_EQ(simple.pixelColor(0, 50), ToQColor(clWindowFrame));
+  EXPECT_EQ(simple.pixelColor(1, 50), face);
+}
+
 TEST(GroupBox, CaptionPlaces) {
   NewsBox news;
   news.box.SetRadius(4);

@@ -137,25 +137,125 @@ TEST(TabLayout, OutlinePointTable) {
     TabPoints expected;
   };
   const QRect r = Ltrb(10, 20, 50, 41);  // W 40, H 21, W div 2 = 20
+  // Every row of the table, relative (right tabs from x −1, bottom tabs from y −1) and at the
+  // rectangle's own place.
   const Case cases[] = {
+      {etpTop, etsRectangular, false,
+       {P(0, 21), P(0, 2), P(1, 1), P(2, 0), P(38, 0), P(39, 1), P(40, 2), P(40, 21), P(0, 21)}},
       {etpTop, etsRectangular, true,
        {P(10, 41), P(10, 22), P(11, 21), P(12, 20), P(48, 20), P(49, 21), P(50, 22), P(50, 41), P(10, 41)}},
       {etpTop, etsObliqueRectangular, false,
        {P(0, 21), P(0, 2), P(1, 1), P(2, 0), P(40, 0), P(61, 21), P(0, 21), P(0, 21), P(0, 21)}},
+      {etpTop, etsObliqueRectangular, true,
+       {P(10, 41), P(10, 22), P(11, 21), P(12, 20), P(50, 20), P(71, 41), P(10, 41), P(10, 41), P(10, 41)}},
       {etpTop, etsTrapeze, false,
        {P(0, 21), P(21, 0), P(40, 0), P(40, 0), P(40, 0), P(61, 21), P(0, 21), P(0, 21), P(0, 21)}},
+      {etpTop, etsTrapeze, true,
+       {P(10, 41), P(31, 20), P(50, 20), P(50, 20), P(50, 20), P(71, 41), P(10, 41), P(10, 41), P(10, 41)}},
+      {etpLeft, etsRectangular, false,
+       {P(40, 0), P(2, 0), P(1, 1), P(0, 2), P(0, 19), P(1, 20), P(2, 21), P(40, 21), P(40, 0)}},
+      {etpLeft, etsRectangular, true,
+       {P(50, 20), P(12, 20), P(11, 21), P(10, 22), P(10, 39), P(11, 40), P(12, 41), P(50, 41), P(50, 20)}},
       {etpLeft, etsObliqueRectangular, false,
        {P(40, 0), P(2, 0), P(1, 1), P(0, 2), P(0, 21), P(40, 41), P(40, 0), P(40, 0), P(40, 0)}},
-      // Right and bottom tabs start one pixel left or up.
+      {etpLeft, etsObliqueRectangular, true,
+       {P(50, 20), P(12, 20), P(11, 21), P(10, 22), P(10, 41), P(50, 61), P(50, 20), P(50, 20), P(50, 20)}},
+      {etpLeft, etsTrapeze, false,
+       {P(40, 0), P(40, 0), P(40, 0), P(0, 20), P(0, 1), P(40, 21), P(40, 0), P(40, 0), P(40, 0)}},
+      {etpLeft, etsTrapeze, true,
+       {P(50, 20), P(50, 20), P(50, 20), P(10, 40), P(10, 21), P(50, 41), P(50, 20), P(50, 20), P(50, 20)}},
+      {etpRight, etsRectangular, false,
+       {P(-1, 0), P(37, 0), P(38, 1), P(39, 2), P(39, 19), P(38, 20), P(37, 21), P(-1, 21), P(-1, 0)}},
       {etpRight, etsRectangular, true,
        {P(9, 20), P(47, 20), P(48, 21), P(49, 22), P(49, 39), P(48, 40), P(47, 41), P(9, 41), P(9, 20)}},
+      {etpRight, etsObliqueRectangular, false,
+       {P(-1, 0), P(37, 0), P(38, 1), P(39, 2), P(39, 21), P(-1, 41), P(-1, 0), P(-1, 0), P(-1, 0)}},
+      {etpRight, etsObliqueRectangular, true,
+       {P(9, 20), P(47, 20), P(48, 21), P(49, 22), P(49, 41), P(9, 61), P(9, 20), P(9, 20), P(9, 20)}},
+      {etpRight, etsTrapeze, false,
+       {P(-1, 0), P(39, 20), P(39, 20), P(39, 21), P(39, 1), P(-1, 21), P(-1, 0), P(-1, 0), P(-1, 0)}},
+      {etpRight, etsTrapeze, true,
+       {P(9, 20), P(49, 40), P(49, 40), P(49, 41), P(49, 21), P(9, 41), P(9, 20), P(9, 20), P(9, 20)}},
+      {etpBottom, etsRectangular, false,
+       {P(0, -1), P(0, 18), P(1, 19), P(2, 20), P(38, 20), P(39, 19), P(40, 18), P(40, -1), P(0, -1)}},
+      {etpBottom, etsRectangular, true,
+       {P(10, 19), P(10, 38), P(11, 39), P(12, 40), P(48, 40), P(49, 39), P(50, 38), P(50, 19), P(10, 19)}},
+      {etpBottom, etsObliqueRectangular, false,
+       {P(0, -1), P(0, 18), P(1, 19), P(2, 20), P(40, 20), P(61, -1), P(0, -1), P(0, -1), P(0, -1)}},
+      {etpBottom, etsObliqueRectangular, true,
+       {P(10, 19), P(10, 38), P(11, 39), P(12, 40), P(50, 40), P(71, 19), P(10, 19), P(10, 19), P(10, 19)}},
       {etpBottom, etsTrapeze, false,
        {P(0, -1), P(20, 19), P(21, 20), P(22, 20), P(40, 20), P(61, -1), P(0, -1), P(0, -1), P(0, -1)}},
+      {etpBottom, etsTrapeze, true,
+       {P(10, 19), P(30, 39), P(31, 40), P(32, 40), P(50, 40), P(71, 19), P(10, 19), P(10, 19), P(10, 19)}},
   };
+
   for (const Case& c : cases) {
     const TabPoints got = TabOutline(r, c.absolute, c.position, c.style);
     for (int i = 0; i < 9; ++i)
       EXPECT_EQ(got[i], c.expected[i]) << int(c.position) << " " << int(c.style) << " P" << i;
+  }
+}
+
+TEST(TabLayout, OverlapTriangleTable) {
+  using P = QPoint;
+  const QRect r = Ltrb(10, 20, 50, 41);  // H 21, W 40: H2 10, W2 20, W4 10
+  struct Case {
+    TRuvTabsPosition position;
+    TRuvTabsStyle style;
+    QList<QPoint> triangle;
+  };
+  // Right tabs counted from one pixel left, bottom tabs from one pixel up; top triangles use
+  // H2 itself for their middle point's y.
+  const Case cases[] = {
+      {etpTop, etsObliqueRectangular, {P(60, 41), P(60, 10), P(71, 41)}},
+      {etpTop, etsTrapeze, {P(50, 41), P(60, 10), P(71, 41)}},
+      {etpLeft, etsObliqueRectangular, {P(50, 51), P(30, 51), P(50, 61)}},
+      {etpLeft, etsTrapeze, {P(50, 21), P(30, 31), P(50, 41)}},
+      {etpRight, etsObliqueRectangular, {P(9, 51), P(29, 51), P(9, 61)}},
+      {etpRight, etsTrapeze, {P(9, 21), P(29, 31), P(9, 41)}},
+      {etpBottom, etsObliqueRectangular, {P(60, 19), P(60, 29), P(71, 19)}},
+      {etpBottom, etsTrapeze, {P(50, 19), P(60, 29), P(71, 19)}},
+  };
+  const QRegion around(0, 0, 120, 120);
+  for (const Case& c : cases)
+    EXPECT_EQ(ExcludeNextTabOverlap(r, around, c.position, c.style), around.xored(QRegion(QPolygon(c.triangle))))
+        << int(c.position) << " " << int(c.style);
+  for (TRuvTabsPosition position : {etpTop, etpLeft, etpRight, etpBottom})
+    EXPECT_EQ(ExcludeNextTabOverlap(r, around, position, etsRectangular), around) << int(position);
+}
+
+TEST(TabLayout, BottomAndRightTabsArePaintedWhereTheyAreHit) {
+  // The selected tab's far edge lies on the last row (bottom) or column (right) of its
+  // rectangle, inside the area that answers to the pointer.
+  for (TRuvTabsPosition position : {etpBottom, etpRight, etpTop, etpLeft}) {
+    Strip strip({"Один", "Два"}, 300, 200);
+    strip.tabs.SetTabsPosition(position);
+    strip.tabs.SetTabsStyle(etsRectangular);
+    strip.tabs.SetCtl3D(false);
+    strip.tabs.SetBorderColor(RGBColor(0, 0, 200));
+    strip.tabs.SetTabIndex(1);
+    const QImage painted = strip.tabs.RenderStrip();
+    const QRect tab = strip.tabs.TabRect(1);
+    ASSERT_FALSE(tab.isEmpty()) << int(position);
+    const QColor frame(0, 0, 200);
+    const bool across = position == etpTop || position == etpBottom;
+    const QPoint mid = tab.center();
+    // The outer edge, and the pixel past it that is not the tab's.
+    QPoint edge, past;
+    switch (position) {
+      case etpTop: edge = {mid.x(), tab.top()}; past = {mid.x(), tab.top() - 1}; break;
+      case etpLeft: edge = {tab.left(), mid.y()}; past = {tab.left() - 1, mid.y()}; break;
+      case etpBottom: edge = {mid.x(), tab.bottom()}; past = {mid.x(), tab.bottom() + 1}; break;
+      case etpRight: edge = {tab.right(), mid.y()}; past = {tab.right() + 1, mid.y()}; break;
+    }
+    EXPECT_EQ(painted.pixelColor(edge), frame) << int(position);
+    if (QRect(QPoint(0, 0), painted.size()).contains(past))
+      EXPECT_NE(painted.pixelColor(past), frame) << int(position);
+    // One pixel in from the edge: the tab's face, and the tab answers there.
+    const QPoint inside = edge + (across ? QPoint(0, position == etpTop ? 1 : -1) : QPoint(position == etpLeft ? 1 : -1, 0));
+    EXPECT_NE(painted.pixelColor(inside), frame) << int(position);
+    EXPECT_EQ(strip.tabs.TabAt(inside), 1) << int(position);
   }
 }
 

@@ -7,8 +7,8 @@ constexpr TColor kToolFrameRightBottom = 9271937;
 
 TRuvToolsSpeedButton::TRuvToolsSpeedButton(QWidget* parent) : TRuvCustomXPSpeedButton(parent) {
   resize(27, 28);
-  ColorFrameLeftTop = kToolFrameLeftTop;
-  ColorFrameRightBottom = kToolFrameRightBottom;
+  SetColorFrameLeftTop(kToolFrameLeftTop);
+  SetColorFrameRightBottom(kToolFrameRightBottom);
   // The tool face replaces the standard one: it answers false so that one is not drawn.
   OnPaintInsideFrame = [this](TRuvCustomXPSpeedButton* sender, QPainter& canvas, int l, int t, int r, int b, int rad,
                               bool& execute) {
@@ -21,8 +21,8 @@ TRuvToolsSpeedButton::TRuvToolsSpeedButton(QWidget* parent) : TRuvCustomXPSpeedB
 
 TRuvToolsBitBtn::TRuvToolsBitBtn(QWidget* parent) : TRuvXPBitBtn(parent) {
   resize(27, 28);
-  ColorFrameLeftTop = kToolFrameLeftTop;
-  ColorFrameRightBottom = kToolFrameRightBottom;
+  SetColorFrameLeftTop(kToolFrameLeftTop);
+  SetColorFrameRightBottom(kToolFrameRightBottom);
   OnPaintInsideFrame = [this](TRuvXPBitBtn* sender, QPainter& canvas, int l, int t, int r, int b, int rad,
                               TButtonState state, bool& canPaint) {
     canPaint = false;

@@ -241,13 +241,13 @@ void TRuvXPBitBtn::OpenMenu() {
   BtnState = 1;
   hot_ = false;
   update();
-  const QPointer<TRuvXPBitBtn> self(this);
-  dropdownMenu_->exec(MenuPoint());
-  if (!self) return;
-  down_ = !down_;
-  BtnState = 0;
-  if (flat_) SaveBmpRgn = false;
-  update();
+  // Down while the menu is open; up again once it has gone.
+  ShowMenu([this] {
+    down_ = !down_;
+    BtnState = 0;
+    if (flat_) SaveBmpRgn = false;
+    update();
+  });
 }
 
 void TRuvXPBitBtn::mousePressEvent(QMouseEvent* event) {
@@ -268,11 +268,24 @@ void TRuvXPBitBtn::keyPressEvent(QKeyEvent* event) {
   QAbstractButton::keyPressEvent(event);
 }
 
+void TRuvXPBitBtn::click() {
+  if (!HasMenu()) QAbstractButton::click();
+}
+
+bool TRuvXPBitBtn::event(QEvent* event) {
+  // The accelerator of a button with a menu opens the menu instead of clicking.
+  if (event->type() == QEvent::Shortcut && HasMenu()) {
+    if (isEnabled() && isVisible()) OpenMenu();
+    return true;
+  }
+  return XPButtonBase::event(event);
+}
+
 void TRuvXPBitBtn::Clicked() {
   QWidget* form = window();
   if (form == this) return;
   if (auto* box = qobject_cast<QMessageBox*>(form)) {
-    box->setResult(modalResult_);
+    GiveModalResult(box, modalResult_);
     return;
   }
   switch (Kind()) {
@@ -290,7 +303,7 @@ void TRuvXPBitBtn::Clicked() {
       form->close();
       break;
     default:
-      if (auto* dialog = qobject_cast<QDialog*>(form)) dialog->setResult(modalResult_);
+      GiveModalResult(form, modalResult_);
       break;
   }
 }

@@ -45,6 +45,8 @@ class TRuvXPBitBtn : public XPButtonBase {
   void SetKind(TBitBtnKind value);
   void SetGlyph(const QImage& glyph, int numGlyphs = 1) override;
   bool BtnFocused() const { return hot_; }
+  // With a dropdown menu that has items a click does nothing at all: no result, no clicked.
+  void click();
 
   // 0: the pressed state as it is; 1: drawn pressed; 2: drawn released.
   int BtnState = 0;
@@ -72,6 +74,7 @@ class TRuvXPBitBtn : public XPButtonBase {
  protected:
   virtual FaceKind FaceKindOf() const { return FaceKind::Bit; }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;

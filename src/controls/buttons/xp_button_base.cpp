@@ -1,5 +1,9 @@
 #include "controls/buttons/xp_button_base.h"
 
+#include <QDialog>
+
+#include <memory>
+
 #include <QMouseEvent>
 
 #include "controls/buttons/xp_bit_button.h"
@@ -58,6 +62,13 @@ void XPButtonBase::SetGlyph(const QImage& glyph, int numGlyphs) {
   update();
 }
 
+void XPButtonBase::GiveModalResult(QWidget* form, int result) {
+  auto* dialog = qobject_cast<QDialog*>(form);
+  if (!dialog) return;
+  dialog->setResult(result);
+  if (result != 0 && dialog->isModal() && dialog->isVisible()) dialog->done(result);
+}
+
 bool XPButtonBase::HasMenu() const { return dropdownMenu_ && !dropdownMenu_->actions().isEmpty(); }
 
 int XPButtonBase::FitRadius() {
@@ -81,7 +92,7 @@ FaceInput XPButtonBase::Face(const PaintState& paint) const {
   in.mode = btnCustomize_.GradientMode();
   in.colorStart = btnCustomize_.ColorStart();
   in.colorEnd = btnCustomize_.ColorEnd();
-  in.colors = this;
+  in.colors = &colors_;
   in.palette = &palette();
   return in;
 }
@@ -103,27 +114,28 @@ QImage XPButtonBase::PaintPicture(const PaintState& paint, FaceKind kind, const 
       XPDrawFrame(canvas, face, kind, leftTop, rightBottom, l, t, r, b, d);
   };
   if (!disabled) {
-    if (externalFrame_) frame(ColorExternalFrameLeftTop, ColorExternalFrameRightBottom, 0, 0, w, h);
-    frame(ColorFrameLeftTop, ColorFrameRightBottom, 1, 1, w - 1, h - 1);
+    if (externalFrame_)
+      frame(colors_.ColorExternalFrameLeftTop, colors_.ColorExternalFrameRightBottom, 0, 0, w, h);
+    frame(colors_.ColorFrameLeftTop, colors_.ColorFrameRightBottom, 1, 1, w - 1, h - 1);
     if (!insideHook || insideHook(canvas, 2, 2, w - 2, h - 2, d))
       XPDrawInsideFrame(canvas, face, kind, 2, 2, w - 2, h - 2, d);
   } else if (!flat_) {
-    // Disabled: two shadow and light rings, no face.
+    // Disabled: two shadow and light rings, no face; an owner's frame hook is offered both.
     const int inset = externalFrame_ ? 0 : 1;
-    XPShape(canvas, styleButton_, inset, inset, w - inset, h - inset, d, clBtnShadow, clBtnShadow, pal);
-    XPShape(canvas, styleButton_, inset + 1, inset + 1, w - inset - 1, h - inset - 1, d, cl3DLight, cl3DLight, pal);
+    frame(clBtnShadow, clBtnShadow, inset, inset, w - inset, h - inset);
+    frame(cl3DLight, cl3DLight, inset + 1, inset + 1, w - inset - 1, h - inset - 1);
   }
 
   GlyphCaptionInput gc;
   gc.caption = text();
   gc.glyph = glyph_;
-  gc.shownGlyph = ShownGlyph(glyph_, disabled, paint.hot, grayStyle_);
+  gc.shownGlyph = ShownGlyph(glyph_, disabled, paint.hot, grayStyle_, glyphTransparentColor_, &gc.glyphKey);
   gc.numGlyphs = numGlyphs_;
   gc.transparent = paint.transparentGlyph;
-  gc.layout = Layout;
-  gc.margin = Margin;
-  gc.spacing = Spacing;
-  gc.captionSpacing = CaptionSpacing;
+  gc.layout = layout_;
+  gc.margin = margin_;
+  gc.spacing = spacing_;
+  gc.captionSpacing = captionSpacing_;
   gc.wordWrap = wordWrap_;
   gc.endEllipsis = endEllipsis_;
   gc.alignment = alignment_;
@@ -139,6 +151,16 @@ void XPButtonBase::DropDownDM() {
   const QPointF at(1, 1);
   QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   mousePressEvent(&press);
+}
+
+void XPButtonBase::ShowMenu(std::function<void()> closed) {
+  QMenu* menu = dropdownMenu_;
+  auto once = std::make_shared<QMetaObject::Connection>();
+  *once = connect(menu, &QMenu::aboutToHide, this, [once, closed = std::move(closed)] {
+    QObject::disconnect(*once);
+    if (closed) closed();
+  });
+  menu->popup(MenuPoint());
 }
 
 QPoint XPButtonBase::MenuPoint() const {

@@ -23,7 +23,7 @@ class TBBRuvGradientCustom : public TGradientCustom {
   void SetParentItemProperty(QWidget* AParentItem) override;
 };
 
-class XPButtonBase : public QAbstractButton, public XPColors {
+class XPButtonBase : public QAbstractButton {
  public:
   explicit XPButtonBase(QWidget* parent);
   ~XPButtonBase() override;
@@ -54,10 +54,41 @@ class XPButtonBase : public QAbstractButton, public XPColors {
   // has items, else starts an ordinary press.
   void DropDownDM();
 
-  int Margin = -1;
-  int Spacing = 4;
-  int CaptionSpacing = 16;
-  TButtonLayout Layout = blGlyphLeft;
+  // The glyph's see-through colour: the one set, else (clNone) its bottom-left pixel.
+  TColor GlyphTransparentColor() const { return glyphTransparentColor_; }
+  void SetGlyphTransparentColor(TColor value) { SetValue(glyphTransparentColor_, value); }
+
+  int Margin() const { return margin_; }
+  void SetMargin(int value) { SetValue(margin_, value); }
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int value) { SetValue(spacing_, value); }
+  int CaptionSpacing() const { return captionSpacing_; }
+  void SetCaptionSpacing(int value) { SetValue(captionSpacing_, value); }
+  TButtonLayout Layout() const { return layout_; }
+  void SetLayout(TButtonLayout value) { SetValue(layout_, value); }
+
+  // The ten colours; a change repaints (the outer ring's only while it is drawn).
+  const XPColors& Colors() const { return colors_; }
+  TColor ColorExternalFrameLeftTop() const { return colors_.ColorExternalFrameLeftTop; }
+  void SetColorExternalFrameLeftTop(TColor v) { SetOuterColor(colors_.ColorExternalFrameLeftTop, v); }
+  TColor ColorExternalFrameRightBottom() const { return colors_.ColorExternalFrameRightBottom; }
+  void SetColorExternalFrameRightBottom(TColor v) { SetOuterColor(colors_.ColorExternalFrameRightBottom, v); }
+  TColor ColorFrameLeftTop() const { return colors_.ColorFrameLeftTop; }
+  void SetColorFrameLeftTop(TColor v) { SetValue(colors_.ColorFrameLeftTop, v); }
+  TColor ColorFrameRightBottom() const { return colors_.ColorFrameRightBottom; }
+  void SetColorFrameRightBottom(TColor v) { SetValue(colors_.ColorFrameRightBottom, v); }
+  TColor ColorInsideFrameStart() const { return colors_.ColorInsideFrameStart; }
+  void SetColorInsideFrameStart(TColor v) { SetValue(colors_.ColorInsideFrameStart, v); }
+  TColor ColorInsideFrameEnd() const { return colors_.ColorInsideFrameEnd; }
+  void SetColorInsideFrameEnd(TColor v) { SetValue(colors_.ColorInsideFrameEnd, v); }
+  TColor ColorDefaultButtonStart() const { return colors_.ColorDefaultButtonStart; }
+  void SetColorDefaultButtonStart(TColor v) { SetValue(colors_.ColorDefaultButtonStart, v); }
+  TColor ColorDefaultButtonEnd() const { return colors_.ColorDefaultButtonEnd; }
+  void SetColorDefaultButtonEnd(TColor v) { SetValue(colors_.ColorDefaultButtonEnd, v); }
+  TColor ColorFocusedButtonStart() const { return colors_.ColorFocusedButtonStart; }
+  void SetColorFocusedButtonStart(TColor v) { SetValue(colors_.ColorFocusedButtonStart, v); }
+  TColor ColorFocusedButtonEnd() const { return colors_.ColorFocusedButtonEnd; }
+  void SetColorFocusedButtonEnd(TColor v) { SetValue(colors_.ColorFocusedButtonEnd, v); }
 
  protected:
   // The paint's inputs besides the settings.
@@ -86,6 +117,19 @@ class XPButtonBase : public QAbstractButton, public XPColors {
   }
 
   void SetFlag(bool& flag, bool value);
+  // A dialog takes the result; a dialog being shown modally ends with a result other than none.
+  static void GiveModalResult(QWidget* form, int result);
+  template <typename T>
+  void SetValue(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    update();
+  }
+  void SetOuterColor(TColor& field, TColor value) {
+    if (field == value) return;
+    field = value;
+    if (externalFrame_) update();
+  }
   bool HasMenu() const;
   // The corner radius after the shape and the height had their say.
   int FitRadius();
@@ -96,6 +140,9 @@ class XPButtonBase : public QAbstractButton, public XPColors {
                       const InsideHook& insideHook);
   // Where the dropdown menu opens: just below the left edge, never off the top-left.
   QPoint MenuPoint() const;
+  // Opens the dropdown menu there and returns at once; `closed` runs when it has gone, however
+  // it went (a choice, Esc, a click elsewhere, another menu taking its place).
+  void ShowMenu(std::function<void()> closed);
 
   TBBRuvGradientCustom btnCustomize_;
   TCustomRuvGrayStyle grayStyle_;
@@ -111,4 +158,10 @@ class XPButtonBase : public QAbstractButton, public XPColors {
   QPointer<QMenu> dropdownMenu_;
   QImage glyph_;
   int numGlyphs_ = 1;
+  TColor glyphTransparentColor_ = clNone;
+  XPColors colors_;
+  int margin_ = -1;
+  int spacing_ = 4;
+  int captionSpacing_ = 16;
+  TButtonLayout layout_ = blGlyphLeft;
 };

@@ -12,16 +12,8 @@ struct Box {
 
 void XPShape(QPainter& canvas, TStyleButton style, int l, int t, int r, int b, int rad, TColor pen, TColor brush,
              const QPalette* palette) {
-  if (r - l < 1 || b - t < 1) return;
-  canvas.setPen(ToQColor(pen, palette));
-  canvas.setBrush(ToQColor(brush, palette));
-  const QRect shape(l, t, r - l - 1, b - t - 1);  // right and bottom edges excluded
-  if (style == sbEllipse)
-    canvas.drawEllipse(shape);
-  else if (rad > 0)
-    canvas.drawRoundedRect(shape, rad / 2.0, rad / 2.0);
-  else
-    canvas.drawRect(shape);
+  PaintShape(canvas, style == sbEllipse ? ShapeKind::Ellipse : ShapeKind::RoundRect, l, t, r, b, rad,
+             ToQColor(pen, palette), ToQColor(brush, palette));
 }
 
 void XPFillShape(QPainter& canvas, TStyleButton style, int l, int t, int r, int b, TColor start, TColor end,

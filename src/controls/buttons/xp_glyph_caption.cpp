@@ -3,11 +3,19 @@
 #include "controls/style/drawing.h"
 #include "controls/style/image_list.h"
 
-QImage ShownGlyph(const QImage& glyph, bool disabled, bool hot, const TCustomRuvGrayStyle& grayStyle) {
-  if (glyph.isNull()) return glyph;
-  if (disabled) return CreateDisabledGlyph(glyph, clBtnFace, FromQColor(glyph.pixelColor(0, 0)), true);
-  if (!hot && grayStyle.GrayType() != gtNone) return CreateGrayBitmap(glyph, &grayStyle).value_or(glyph);
-  return glyph;
+QImage ShownGlyph(const QImage& glyph, bool disabled, bool hot, const TCustomRuvGrayStyle& grayStyle,
+                  TColor transparentColor, TColor* shownKey) {
+  TColor key = transparentColor != clNone ? transparentColor : AutoTransparentColor(glyph);
+  QImage shown = glyph;
+  if (glyph.isNull()) {
+  } else if (disabled) {
+    shown = CreateDisabledGlyph(glyph, clBtnFace, FromQColor(glyph.pixelColor(0, 0)), true, &key);
+  } else if (!hot && grayStyle.GrayType() != gtNone) {
+    // The gray copy keeps the glyph's see-through colour.
+    shown = CreateGrayBitmap(glyph, &grayStyle, key).value_or(glyph);
+  }
+  if (shownKey) *shownKey = key;
+  return shown;
 }
 
 void DrawGlyphAndCaption(QPainter& canvas, int width, int height, const GlyphCaptionInput& in) {
@@ -49,7 +57,10 @@ void DrawGlyphAndCaption(QPainter& canvas, int width, int height, const GlyphCap
   const GlyphAndCaption at = LayoutGlyphAndCaption(layout);
 
   if (!in.shownGlyph.isNull())
-    canvas.drawImage(at.glyph + QPoint(0, 1), in.transparent ? WithoutBackColor(in.shownGlyph) : in.shownGlyph);
+    canvas.drawImage(at.glyph + QPoint(0, 1),
+                     !in.transparent       ? in.shownGlyph
+                     : in.glyphKey != clNone ? WithoutColor(in.shownGlyph, in.glyphKey)
+                                             : WithoutBackColor(in.shownGlyph));
   if (caption.isEmpty()) return;
   const int flags = Qt::TextExpandTabs | Qt::AlignVCenter | textFlags;
   canvas.setBackgroundMode(Qt::TransparentMode);

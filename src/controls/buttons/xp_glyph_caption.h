@@ -11,8 +11,10 @@
 #include "controls/buttons/caption_layout.h"
 #include "controls/style/style_settings.h"
 
-// The glyph's picture for this paint.
-QImage ShownGlyph(const QImage& glyph, bool disabled, bool hot, const TCustomRuvGrayStyle& grayStyle);
+// The glyph's picture for this paint, and the colour that is see-through in it: the one set
+// on the glyph, else the glyph's bottom-left pixel; the engraved picture's own top-left pixel.
+QImage ShownGlyph(const QImage& glyph, bool disabled, bool hot, const TCustomRuvGrayStyle& grayStyle,
+                  TColor transparentColor = clNone, TColor* shownKey = nullptr);
 
 struct GlyphCaptionInput {
   QString caption;
@@ -20,6 +22,7 @@ struct GlyphCaptionInput {
   QImage shownGlyph;   // the picture drawn in its place
   int numGlyphs = 1;
   bool transparent = true;
+  TColor glyphKey = clNone;  // the shown picture's see-through colour; clNone: its bottom-left pixel
   TButtonLayout layout = blGlyphLeft;
   int margin = -1;
   int spacing = 4;

@@ -6,14 +6,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "controls/menus/menu_owner.h"
 #include "controls/style/image_list.h"
 
 TRuvCustomXPSpeedButton::TRuvCustomXPSpeedButton(QWidget* parent) : XPButtonBase(parent) {
   setFocusPolicy(Qt::NoFocus);
   // A click hands the button's result to the dialog it sits in, also when that is none.
   connect(this, &QAbstractButton::clicked, this, [this] {
-    if (auto* dialog = qobject_cast<QDialog*>(window()); dialog && dialog != static_cast<QWidget*>(this))
-      dialog->setResult(modalResult_);
+    if (window() != this) GiveModalResult(window(), modalResult_);
   });
 }
 
@@ -117,14 +117,16 @@ void TRuvCustomXPSpeedButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !isEnabled()) return;
   if (HasMenu() && !state_.Dropped()) {
     if (!isVisible()) return QAbstractButton::mousePressEvent(event);
-    // The menu opens just below the button's left edge; the press makes no click.
+    // The menu opens just below the button's left edge; the press makes no click. The button
+    // stays down while it is open; the program goes on meanwhile.
     state_.MenuOpened();
     update();
-    const QPointer<TRuvCustomXPSpeedButton> self(this);
-    dropdownMenu_->exec(MenuPoint());
-    if (!self) return;
-    state_.MenuClosed();
-    update();
+    ShowMenu([this] {
+      // The pack's menu forgets the item last lit; the next opening starts afresh.
+      if (auto* owner = dynamic_cast<MenuOwner*>(dropdownMenu_.data())) owner->ItemSelected(nullptr);
+      state_.MenuClosed();
+      update();
+    });
     return;
   }
   if (!state_.Press(true)) return;

@@ -1,7 +1,10 @@
 #include "controls/menus/hooks.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
 #include <stdexcept>
 
 namespace {
@@ -18,7 +21,29 @@ HookFilter& KeyboardFilter() {
 
 }  // namespace
 
+bool HookFilter::SameKeystroke(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  bool passing = false;
+  if (event == keystroke_ && event->type() == keystrokeType_ && key->key() == keystrokeKey_ &&
+      key->timestamp() == keystrokeTime_ && reachedLast_ && reachedLast_ != watched) {
+    // On its way: from the window to a widget in it, or from a widget to one of its parents.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (auto* window = qobject_cast<QWindow*>(reachedLast_.data()))
+      passing = widget && widget->window()->windowHandle() == window;
+    else if (auto* last = qobject_cast<QWidget*>(reachedLast_.data()))
+      passing = widget && widget->isAncestorOf(last);
+  }
+  keystroke_ = event;
+  keystrokeType_ = event->type();
+  keystrokeKey_ = key->key();
+  keystrokeTime_ = key->timestamp();
+  reachedLast_ = watched;
+  return passing;
+}
+
 bool HookFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (SameKeystroke(watched, event)) return false;  // offered once, where it first arrived
   // The hooked instances in turn; the first non-zero answer consumes the event.
   const QList<TBaseHook*> current = hooks;
   for (TBaseHook* hook : current) {

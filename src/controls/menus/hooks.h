@@ -22,6 +22,16 @@ class HookFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // A key event goes to its window, then to the widget with the focus and on to the parents
+  // of that widget: one keystroke, seen as it passes. Where it was seen last, to offer it once.
+  bool SameKeystroke(QObject* watched, QEvent* event);
+  const QEvent* keystroke_ = nullptr;
+  QEvent::Type keystrokeType_ = QEvent::None;
+  int keystrokeKey_ = 0;
+  quint64 keystrokeTime_ = 0;
+  QPointer<QObject> reachedLast_;
 };
 
 class TBaseHook : public QObject {

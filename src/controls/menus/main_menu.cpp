@@ -1,12 +1,14 @@
 #include "controls/menus/main_menu.h"
 
 #include <QActionEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <stdexcept>
 
+#include "controls/menus/menu_bar_keys.h"
 #include "controls/menus/popup_menu.h"
 
 bool TRuvMainMenu::FormActive = true;
@@ -30,8 +32,23 @@ bool RuvMainMenuBar::DrawItemHook(QPainter& canvas, QAction* action, const QRect
 
 void RuvMainMenuBar::actionEvent(QActionEvent* event) {
   QMenuBar::actionEvent(event);
+  if (event->type() != QEvent::ActionRemoved) StyleDropdown(event->action()->menu());
   // A panel mirroring the menu follows every change of its items.
   if (menu_->OnMenuChanged) menu_->OnMenuChanged(menu_);
+}
+
+void RuvMainMenuBar::StyleDropdown(QMenu* menu) {
+  if (!menu) return;
+  if (menu->style() != RuvMenuStyle::Shared()) menu->setStyle(RuvMenuStyle::Shared());
+  if (menu->property("ruvStyled").toBool()) return;
+  menu->setProperty("ruvStyled", true);
+  // Items and sub-menus may come after the window is shown: each opening styles what is
+  // there before Qt measures it.
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+    if (menu->style() != RuvMenuStyle::Shared()) menu->setStyle(RuvMenuStyle::Shared());
+    for (QAction* action : menu->actions())
+      if (action->menu()) StyleDropdown(action->menu());
+  });
 }
 
 TRuvMainMenu::TRuvMainMenu(QWidget* owner) : QObject(owner), owner_(owner) {
@@ -46,15 +63,21 @@ TRuvMainMenu::TRuvMainMenu(QWidget* owner) : QObject(owner), owner_(owner) {
   SetReadySetsOptionsMenu(roSilver);
   owner->installEventFilter(this);
   connect(bar_, &QMenuBar::triggered, this, [this] { SetAcceleratorsShown(false); });
+  // The underlines show while the keyboard is at the bar (Alt or F10) and go when it leaves.
+  keys_ = new MenuBarKeys(bar_);
+  keys_->OnKeyboardMode = [this](bool atBar) { SetAcceleratorsShown(atBar); };
 }
 
 TRuvMainMenu::~TRuvMainMenu() {
   if (owner_) owner_->removeEventFilter(this);
+  // The bar draws with this menu's settings: it goes with it.
+  delete bar_.data();
 }
 
 void TRuvMainMenu::Remeasure() {
+  if (!bar_) return;
   QEvent changed(QEvent::StyleChange);
-  for (QMenu* menu : bar_->findChildren<QMenu*>()) QCoreApplication::sendEvent(menu, &changed);
+  for (QMenu* menu : Dropdowns()) QCoreApplication::sendEvent(menu, &changed);
   bar_->update();
 }
 
@@ -67,7 +90,7 @@ void TRuvMainMenu::SetItemHeight(int value) {
 void TRuvMainMenu::SetHideAccelerator(bool value) {
   if (FHideAccelerator == value) return;
   FHideAccelerator = value;
-  bar_->update();
+  if (bar_) bar_->update();
 }
 
 void TRuvMainMenu::SetReadySetsOptionsMenu(TReadySetsOptions value) {
@@ -79,8 +102,23 @@ void TRuvMainMenu::SetReadySetsOptionsMenu(TReadySetsOptions value) {
 }
 
 void TRuvMainMenu::ForceXPStyle() {
+  for (QMenu* menu : Dropdowns()) RuvMainMenuBar::StyleDropdown(menu);
+}
+
+QList<QMenu*> TRuvMainMenu::Dropdowns() const {
+  QList<QMenu*> menus;
+  if (!bar_) return menus;
+  // Menus made as the bar's children and menus made elsewhere and added, with their sub-menus.
+  QList<QAction*> pending = bar_->actions();
+  while (!pending.isEmpty()) {
+    QMenu* menu = pending.takeFirst()->menu();
+    if (!menu || menus.contains(menu)) continue;
+    menus.append(menu);
+    pending += menu->actions();
+  }
   for (QMenu* menu : bar_->findChildren<QMenu*>())
-    if (menu->style() != RuvMenuStyle::Shared()) menu->setStyle(RuvMenuStyle::Shared());
+    if (!menus.contains(menu)) menus.append(menu);
+  return menus;
 }
 
 void TRuvMainMenu::SetAcceleratorsShown(bool value) {
@@ -88,7 +126,7 @@ void TRuvMainMenu::SetAcceleratorsShown(bool value) {
     AcceleratorsShown = true;
   } else if (AcceleratorsShown != value) {
     AcceleratorsShown = value;
-    bar_->update();
+    if (bar_) bar_->update();
   }
 }
 
@@ -99,8 +137,8 @@ MenuLook TRuvMainMenu::Look() const {
   look.colors = &FMenuColors;
   look.grayStyle = &FGrayStyle;
   look.hideAccelerator = FHideAccelerator;
-  look.font = bar_->font();
-  look.palette = &bar_->palette();
+  look.font = bar_ ? bar_->font() : QApplication::font("QMenuBar");
+  look.palette = bar_ ? &bar_->palette() : &owner_->palette();
   return look;
 }
 
@@ -115,7 +153,7 @@ BarLook TRuvMainMenu::BarNow() const {
 }
 
 bool TRuvMainMenu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != owner_) return QObject::eventFilter(watched, event);
+  if (watched != owner_ || !bar_) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -126,14 +164,6 @@ bool TRuvMainMenu::eventFilter(QObject* watched, QEvent* event) {
       FormEnabled = owner_->isEnabled();
       bar_->update();
       break;
-    case QEvent::KeyPress:
-    case QEvent::ShortcutOverride: {
-      // Alt or F10 enters the menu from the keyboard: the accelerators show.
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Alt || key == Qt::Key_F10) SetAcceleratorsShown(true);
-      if (key == Qt::Key_Escape) SetAcceleratorsShown(false);
-      break;
-    }
     case QEvent::ChildAdded:
     case QEvent::Show:
       ForceXPStyle();

@@ -11,6 +11,7 @@
 #include "controls/menus/menu_owner.h"
 #include "controls/menus/menu_settings.h"
 
+class MenuBarKeys;
 class TRuvMainMenu;
 
 // The bar the main menu draws on.
@@ -21,6 +22,8 @@ class RuvMainMenuBar : public QMenuBar, public MenuOwner {
   int ItemHeight() const override;
   bool DrawItemHook(QPainter& canvas, QAction* action, const QRect& rect, bool selected, bool barItem) override;
   BarLook Bar() const override;
+  // A dropdown drawn by the pack, and each of its sub-menus whenever it opens.
+  static void StyleDropdown(QMenu* menu);
 
  protected:
   void actionEvent(QActionEvent* event) override;
@@ -70,9 +73,11 @@ class TRuvMainMenu : public QObject {
  private:
   friend class RuvMainMenuBar;
   void Remeasure();
+  QList<QMenu*> Dropdowns() const;
 
   QWidget* owner_;
-  RuvMainMenuBar* bar_;
+  QPointer<RuvMainMenuBar> bar_;  // goes with the menu; a window may also drop it first
+  QPointer<MenuBarKeys> keys_;
   TRuvMainMenuColors FMenuColors;
   TRuvItemCustom FItemCustomize;
   TCustomRuvGrayStyle FGrayStyle;

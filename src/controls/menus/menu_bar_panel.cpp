@@ -26,19 +26,32 @@ void CloneMenuItems(QMenu* dest, QMenu* src) {
       dest->addSeparator();
       continue;
     }
+    QAction* copy;
     if (a->menu()) {
-      CloneMenuItems(dest->addMenu(a->icon(), a->text()), a->menu());
-      continue;
+      QMenu* sub = dest->addMenu(a->icon(), a->text());
+      CloneMenuItems(sub, a->menu());
+      copy = sub->menuAction();
+    } else {
+      copy = dest->addAction(a->icon(), a->text());
+      copy->setShortcut(a->shortcut());
+      copy->setCheckable(a->isCheckable());
+      copy->setChecked(a->isChecked());
+      QObject::connect(copy, &QAction::triggered, a, [a] { a->trigger(); });
     }
-    QAction* copy = dest->addAction(a->icon(), a->text());
-    copy->setShortcut(a->shortcut());
-    copy->setCheckable(a->isCheckable());
-    copy->setChecked(a->isChecked());
     copy->setEnabled(a->isEnabled());
     copy->setVisible(a->isVisible());
     copy->setToolTip(a->toolTip());
-    QObject::connect(copy, &QAction::triggered, a, [a] { a->trigger(); });
+    copy->setProperty("Tag", a->property("Tag"));
+    if (src->defaultAction() == a) dest->setDefaultAction(copy);
   }
+}
+
+// A bar item's picture as its button's glyph: the size the item's icon offers first.
+QImage GlyphOf(const QAction* item) {
+  const QIcon icon = item->icon();
+  if (icon.isNull()) return {};
+  const QList<QSize> sizes = icon.availableSizes();
+  return icon.pixmap(sizes.isEmpty() ? QSize(16, 16) : sizes.first()).toImage();
 }
 
 // The letter after a single "&", or nothing.
@@ -111,12 +124,14 @@ void TRuvPanelMenuBar::SetMenu(TRuvMainMenu* value) {
     button->SetStyleButton(FBarBtnCustomize.StyleButton);
     button->SetExternalFrame(FBarBtnCustomize.ExternalFrame);
     button->SetFlat(FBarBtnCustomize.Flat);
-    button->Spacing = FBarBtnCustomize.Spacing;
-    button->CaptionSpacing = FBarBtnCustomize.CaptionSpacing;
-    button->ColorFrameLeftTop = FBarBtnCustomize.ColorFrameLeftTop;
-    button->ColorFrameRightBottom = FBarBtnCustomize.ColorFrameRightBottom;
+    button->SetSpacing(FBarBtnCustomize.Spacing);
+    button->SetCaptionSpacing(FBarBtnCustomize.CaptionSpacing);
+    button->SetColorFrameLeftTop(FBarBtnCustomize.ColorFrameLeftTop);
+    button->SetColorFrameRightBottom(FBarBtnCustomize.ColorFrameRightBottom);
     button->SetEndEllipsis(false);
     button->setEnabled(item->isEnabled());
+    button->SetDown(item->isChecked());
+    button->SetGlyph(GlyphOf(item));
     if (item->menu()) {
       auto* dropdown = new TRuvPopupMenu(button);
       dropdown->MenuTitle().TitleBarWidth = 0;
@@ -260,20 +275,24 @@ void TRuvPanelMenuBar::CloseOpenMenu() {
 
 void TRuvPanelMenuBar::PressBarButton(TRuvToolsSpeedButton* button) {
   CloseOpenMenu();
-  // The open menu returns first; then the button opens its own.
-  QPointer<TRuvToolsSpeedButton> target(button);
-  auto open = std::make_shared<std::function<void()>>();
-  *open = [this, target, open] {
-    if (!target) return;
-    int dropped = -1, focused = -1;
-    MenuHitTest(dropped, focused);
-    if (dropped >= 0) {
-      QTimer::singleShot(0, this, *open);
-      return;
-    }
-    target->DropDownDM();
-  };
-  QTimer::singleShot(0, this, *open);
+  // The button opens its own once the event that asked for it has been handled: a key that
+  // reached an open menu first finishes there.
+  QTimer::singleShot(0, this, [target = QPointer<TRuvToolsSpeedButton>(button)] {
+    if (target && !target->DroppedDM()) target->DropDownDM();
+  });
+}
+
+QAction* TRuvPanelMenuBar::SelectedItem(const TRuvToolsSpeedButton* dropped) const {
+  auto* popup = dynamic_cast<TRuvPopupMenu*>(dropped ? dropped->DropdownMenu() : nullptr);
+  return popup ? popup->SelectedMenuItem.data() : nullptr;
+}
+
+bool TRuvPanelMenuBar::SubMenuOpen(const TRuvToolsSpeedButton* dropped) const {
+  QMenu* popup = dropped ? dropped->DropdownMenu() : nullptr;
+  if (!popup) return false;
+  for (QMenu* sub : popup->findChildren<QMenu*>())
+    if (sub->isVisible()) return true;
+  return false;
 }
 
 TRuvToolsSpeedButton* TRuvPanelMenuBar::ButtonAt(const QPoint& global) const {
@@ -371,7 +390,8 @@ int TRuvPanelMenuBar::KeyboardHookProc(QObject*, QEvent* event) {
       hideAccelerators();
       break;
     case Qt::Key_Escape:
-      if (up || !d) break;
+      // Out of every state: an open menu closes whole, a hot button goes cold.
+      if (up || (!d && !f)) break;
       Stamp();
       CloseOpenMenu();
       if (f) ClearHot(f);
@@ -384,14 +404,16 @@ int TRuvPanelMenuBar::KeyboardHookProc(QObject*, QEvent* event) {
       if (up || (!f && !d)) break;
       const bool left = k == Qt::Key_Left;
       if (d) {
-        auto* popup = d->DropdownMenu();
-        QAction* active = popup ? popup->activeAction() : nullptr;
-        // Inside the open menu the arrows first walk its sub-menus.
-        bool inSubmenu = false;
-        for (QMenu* sub : popup ? popup->findChildren<QMenu*>() : QList<QMenu*>())
-          inSubmenu = inSubmenu || sub->isVisible();
-        if (left && inSubmenu) break;
-        if (!left && active && active->menu()) break;
+        // Inside the open menu the arrows first walk its sub-menus: Left closes the one open,
+        // Right opens the one the lit item leads to.
+        QAction* selected = SelectedItem(d);
+        if (left && SubMenuOpen(d)) {
+          Stamp();
+          ClearHot(OldBtn);
+          OldBtn = d;
+          break;
+        }
+        if (!left && selected && selected->menu() && selected->isEnabled() && !selected->menu()->isVisible()) break;
       }
       TRuvToolsSpeedButton* target = Step(f ? f : d, left ? -1 : 1);
       if (!d || !HasDropdown(target) || target->DroppedDM()) {
@@ -443,11 +465,12 @@ int TRuvPanelMenuBar::KeyboardHookProc(QObject*, QEvent* event) {
         hideAccelerators();
       }
       break;
-    default:
-      // A hot button's bar takes the accelerator letters of its items.
-      if (!up && OldBtn && OldBtn->Focused() && !d && key->modifiers() == Qt::NoModifier && HotKey(key->text()))
-        answer = 1;
+    default: {
+      // A hot button's bar takes the accelerator letters of its items, in either case.
+      const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+      if (!up && OldBtn && OldBtn->Focused() && !d && others == Qt::NoModifier && HotKey(key->text())) answer = 1;
       break;
+    }
   }
   if (OldBtn && !OldBtn->DroppedDM() && !OldBtn->Focused()) OldBtn = nullptr;
   return answer;

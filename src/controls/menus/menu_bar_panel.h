@@ -76,6 +76,9 @@ class TRuvPanelMenuBar : public TRuvPanel, public MenuBarHost {
   // Closes whatever menu is open and opens this button's once the open one has returned.
   void PressBarButton(TRuvToolsSpeedButton* button);
   void CloseOpenMenu();
+  // The item last lit in a dropped button's menu, in it or one of its sub-menus.
+  QAction* SelectedItem(const TRuvToolsSpeedButton* dropped) const;
+  bool SubMenuOpen(const TRuvToolsSpeedButton* dropped) const;
   TRuvToolsSpeedButton* ButtonAt(const QPoint& global) const;
   bool HotKey(const QString& text);
   void Stamp() { mouseHookTimer_ = Now(); }

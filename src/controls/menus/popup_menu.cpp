@@ -19,12 +19,29 @@ RuvMenuStyle* RuvMenuStyle::Shared() {
 RuvMenuStyle::RuvMenuStyle() : QProxyStyle() {}
 
 MenuOwner* RuvMenuStyle::Owner(const QWidget* widget, bool* topLevel) {
-  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+  auto leadsOn = [](const QObject* o) {
+    return qobject_cast<const QMenu*>(o) || dynamic_cast<const MenuOwner*>(o);
+  };
+  // A few steps at most: menus in menus in a bar; a loop of menus ends here too.
+  int steps = 0;
+  for (const QWidget* w = widget; w && ++steps < 64;) {
     if (auto* owner = dynamic_cast<MenuOwner*>(const_cast<QWidget*>(w))) {
       if (topLevel) *topLevel = w == widget;
       return owner;
     }
-    if (!qobject_cast<const QMenu*>(w)) return nullptr;
+    const auto* menu = qobject_cast<const QMenu*>(w);
+    if (!menu) return nullptr;
+    // A menu made elsewhere and added to a bar or a menu belongs where its item stands.
+    const QWidget* next = w->parentWidget();
+    if (!leadsOn(next)) {
+      next = nullptr;
+      for (QObject* o : menu->menuAction()->associatedObjects())
+        if (leadsOn(o) && o != w) {
+          next = static_cast<QWidget*>(o);
+          break;
+        }
+    }
+    w = next;
   }
   return nullptr;
 }
@@ -176,8 +193,7 @@ void TRuvPopupMenu::SetCustomDrawn() {
 
 void TRuvPopupMenu::Popup(int x, int y) {
   SetCustomDrawn();
-  exec(QPoint(x, y));
-  if (OnClose) OnClose(this);
+  popup(QPoint(x, y));
 }
 
 void TRuvPopupMenu::showEvent(QShowEvent* event) {
@@ -188,6 +204,8 @@ void TRuvPopupMenu::showEvent(QShowEvent* event) {
 void TRuvPopupMenu::hideEvent(QHideEvent* event) {
   DropedMenu = false;
   QMenu::hideEvent(event);
+  // However it was opened (Popup, popup, exec, a button's dropdown) and however it went.
+  if (OnClose) OnClose(this);
 }
 
 void TRuvPopupMenu::paintEvent(QPaintEvent* event) {

@@ -53,7 +53,7 @@ class TRuvPopupMenu : public QMenu, public MenuOwner {
   QWidget* ParentControl() const { return FParentControl; }
   void SetParentControl(QWidget* value) { FParentControl = value; }
 
-  // Shows the menu at a screen point and returns when it has closed.
+  // Shows the menu at a screen point and returns at once; OnClose tells when it has gone.
   void Popup(int x, int y);
   // Every menu below this one drawn by the pack as well.
   void SetCustomDrawn();

@@ -37,6 +37,6 @@ class TRuvGroupBox : public QWidget {
   QString caption_;
   Qt::Alignment FAlignment = Qt::AlignLeft;
   int FRadius = 4;
-  TColor FColorSimpleFrame = clBtnShadow;
+  TColor FColorSimpleFrame = clWindowFrame;
   bool ctl3D_ = true;
 };

@@ -21,13 +21,8 @@ enum class Ring { Ellipse, RoundRect };
 // One filled shape in the half-open rectangle, outline in the fill colour.
 void FillRing(QPainter& canvas, Ring shape, int left, int top, int right, int bottom, int radius, TColor color) {
   if (right - left < 1 || bottom - top < 1) return;
-  canvas.setPen(Q(color));
-  canvas.setBrush(Q(color));
-  const QRect r(left, top, right - left - 1, bottom - top - 1);  // the outline's own pixel on the far edges
-  if (shape == Ring::Ellipse)
-    canvas.drawEllipse(r);
-  else
-    canvas.drawRoundedRect(r, radius, radius);
+  PaintShape(canvas, shape == Ring::Ellipse ? ShapeKind::Ellipse : ShapeKind::RoundRect, left, top, right, bottom,
+             2 * radius, Q(color), Q(color));
 }
 
 template <typename Colour>
@@ -86,6 +81,64 @@ void TwoColorRings(QPainter& canvas, Ring shape, int left, int top, int right, i
 }
 
 }  // namespace
+
+std::pair<int, int> EllipseSpan(int left, int top, int right, int bottom, int y) {
+  const double a = (right - left) / 2.0, b = (bottom - top) / 2.0;
+  const double cx = left + a, cy = top + b;
+  if (a <= 0 || b <= 0) return {left, left};
+  const double dy = (y + 0.5 - cy) / b;
+  if (dy * dy > 1) return {left, left};
+  const double half = a * std::sqrt(1 - dy * dy);
+  // The pixels whose centres lie within: cx − half ≤ x + 0.5 ≤ cx + half.
+  const int x0 = std::max(left, int(std::ceil(cx - half - 0.5 - 1e-9)));
+  const int x1 = std::min(right, int(std::floor(cx + half - 0.5 + 1e-9)) + 1);
+  return {x0, std::max(x0, x1)};
+}
+
+void PaintShape(QPainter& canvas, ShapeKind kind, int left, int top, int right, int bottom, int corner,
+                const QColor& pen, const QColor& brush) {
+  if (right <= left || bottom <= top) return;
+  if (kind != ShapeKind::Ellipse && (right - left < 2 || bottom - top < 2 || kind == ShapeKind::Rectangle ||
+                                     corner <= 0)) {
+    // Square corners: the edge in the pen, the inside in the brush.
+    canvas.fillRect(QRect(left, top, right - left, bottom - top), pen);
+    if (right - left > 2 && bottom - top > 2 && brush != pen)
+      canvas.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+    return;
+  }
+  if (kind == ShapeKind::RoundRect) {
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+    canvas.setPen(pen);
+    canvas.setBrush(brush);
+    canvas.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), corner / 2.0, corner / 2.0);
+    canvas.restore();
+    return;
+  }
+  // The ellipse row by row: its span in the brush, then the pixels of the span that have no
+  // neighbour of the shape above, below or beside them in the pen, so the edge is one
+  // unbroken line of pixels.
+  auto span = [&](int y) {
+    return y < top || y >= bottom ? std::pair{0, 0} : EllipseSpan(left, top, right, bottom, y);
+  };
+  for (int y = top; y < bottom; ++y) {
+    const auto [x0, x1] = span(y);
+    if (x1 <= x0) continue;
+    if (brush != pen) canvas.fillRect(QRect(x0, y, x1 - x0, 1), brush);
+    const auto [u0, u1] = span(y - 1);
+    const auto [d0, d1] = span(y + 1);
+    // Covered above and below: [max(u0, d0), min(u1, d1)); the rest of the row is edge.
+    const bool inner = u1 > u0 && d1 > d0;
+    const int i0 = inner ? std::max({u0, d0, x0 + 1}) : x1;
+    const int i1 = inner ? std::min({u1, d1, x1 - 1}) : x1;
+    if (brush == pen || i1 <= i0) {
+      canvas.fillRect(QRect(x0, y, x1 - x0, 1), pen);
+    } else {
+      canvas.fillRect(QRect(x0, y, i0 - x0, 1), pen);
+      canvas.fillRect(QRect(i1, y, x1 - i1, 1), pen);
+    }
+  }
+}
 
 TColor InterpolateColor(TColor a, TColor b, int k, int n) {
   a = ResolveColor(a);
@@ -303,10 +356,7 @@ void DrawRoundFrame(QPainter& canvas, QRect& rect, TColor colorTopLeft, TColor c
   canvas.save();
   for (int i = 0; i < width; ++i) {
     for (const auto& [colour, dx] : {std::pair{colorTopLeft, 0}, {colorBottomRight, 1}}) {
-      canvas.setPen(Q(colour));
-      canvas.setBrush(Q(colour));
-      const QRect r(left + dx, top + dx, right - left - dx - 1, bottom - top - dx - 1);
-      if (r.width() >= 0 && r.height() >= 0) canvas.drawRoundedRect(r, radius, radius);
+      PaintShape(canvas, ShapeKind::RoundRect, left + dx, top + dx, right, bottom, 2 * radius, Q(colour), Q(colour));
     }
     ++left;
     ++top;

@@ -21,6 +21,16 @@ TColor InterpolateColor(TColor a, TColor b, int k, int n);
 // How much line k of n (0..n) is shortened at each end for corners of radius R.
 int CornerInset(int k, int n, int radius);
 
+enum class ShapeKind { Rectangle, RoundRect, Ellipse };
+// A filled shape inside the half-open rectangle (left, top, right, bottom) and never outside
+// it: a rectangle, a rectangle whose corners are cut by a corner ellipse of corner × corner,
+// or the ellipse whose pixel centres lie within the inscribed ellipse. Its edge pixels take
+// the pen colour and the rest the brush; a 1 × 1 shape is one pixel of the pen.
+void PaintShape(QPainter& canvas, ShapeKind kind, int left, int top, int right, int bottom, int corner,
+                const QColor& pen, const QColor& brush);
+// The pixel columns [x0, x1) of an ellipse inscribed in the half-open rectangle, on row y.
+std::pair<int, int> EllipseSpan(int left, int top, int right, int bottom, int y);
+
 void DrawGradientVert(QPainter& canvas, int left, int top, int right, int bottom, int radius, TColor colorFirst,
                       TColor colorLast);
 void DrawGradientHorz(QPainter& canvas, int left, int top, int right, int bottom, int radius, TColor colorFirst,

@@ -48,8 +48,12 @@ QImage WithoutRgb(const QImage& picture, QRgb key) {
 
 QImage WithoutColor(const QImage& picture, TColor color) { return WithoutRgb(picture, ToQColor(color).rgb()); }
 
+TColor AutoTransparentColor(const QImage& picture) {
+  return picture.isNull() ? clNone : FromQColor(picture.pixelColor(0, picture.height() - 1));
+}
+
 QImage WithoutBackColor(const QImage& picture) {
-  return picture.isNull() ? picture : WithoutRgb(picture, picture.convertToFormat(QImage::Format_ARGB32).pixel(0, 0));
+  return picture.isNull() ? picture : WithoutColor(picture, AutoTransparentColor(picture));
 }
 
 QIcon TImageList::Icon(int index) const {

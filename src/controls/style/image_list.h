@@ -11,7 +11,9 @@
 
 // A picture with one colour made see-through.
 QImage WithoutColor(const QImage& picture, TColor color);
-// A picture with the colour of its top-left pixel made see-through.
+// A picture's own see-through colour when none is set: its bottom-left pixel; clNone for none.
+TColor AutoTransparentColor(const QImage& picture);
+// A picture with that colour made see-through.
 QImage WithoutBackColor(const QImage& picture);
 
 class TImageList {

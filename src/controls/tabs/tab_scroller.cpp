@@ -9,8 +9,8 @@ TRuvTabSetBtn::TRuvTabSetBtn(QWidget* parent) : TRuvToolsBitBtn(parent) {
   BtnCustomize().SetRadius(0);
   BtnCustomize().SetColorStart(clBtnHighlight);
   BtnCustomize().SetColorEnd(clBtnShadow);
-  ColorFrameLeftTop = clBtnShadow;
-  ColorFrameRightBottom = clBtnShadow;
+  SetColorFrameLeftTop(clBtnShadow);
+  SetColorFrameRightBottom(clBtnShadow);
   SetExternalFrame(false);
   SetEndEllipsis(false);
   setText(QString());

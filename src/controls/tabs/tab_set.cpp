@@ -413,11 +413,8 @@ int TRuvCustomTabSet::GetTabImageIndex(int index) const {
 void TRuvCustomTabSet::DrawTab(QPainter& canvas, int index, const QRect& rect, bool selected) const {
   TabLook look{FSettings.position, FSettings.style, FBorderColor, FCtl3D, &palette()};
   const QPixmap image = PrepareTabImage(rect, Outline(rect, false), selected ? FTabsSelectCustomize : FTabsNoSelectCustomize, look);
-  // Bottom and right tabs are drawn one pixel up or left, as their outline is.
-  QPoint at = rect.topLeft();
-  if (FSettings.position == etpRight) at.rx() -= 1;
-  if (FSettings.position == etpBottom) at.ry() -= 1;
-  canvas.drawPixmap(at, image);
+  // The picture's own outline already starts a pixel left of or above bottom and right tabs.
+  canvas.drawPixmap(rect.topLeft(), image);
   DrawTabTitle(canvas, rect, index, Tracking() && index == HotTabIndex);
   DrawTabImage(canvas, rect, index);
 }

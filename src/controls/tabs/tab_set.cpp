@@ -1,5 +1,6 @@
 #include "controls/tabs/tab_set.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +24,14 @@ TRuvCustomTabSet::TRuvCustomTabSet(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   page_->setObjectName(QStringLiteral("TabSetPage"));
   FScroller->raise();
+  // The pointer going on into the page or the scroller leaves the strip, though Qt tells the
+  // strip nothing of it: they are its children.
+  page_->installEventFilter(this);
+  FScroller->installEventFilter(this);
+  // The focus going to another control of the window puts out the hot caption.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && now != this && now->window() == window()) ClearHotTab();
+  });
 }
 
 TRuvCustomTabSet::~TRuvCustomTabSet() {
@@ -224,6 +233,7 @@ void TRuvCustomTabSet::showEvent(QShowEvent* event) {
 }
 
 bool TRuvCustomTabSet::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter && (watched == page_ || watched == FScroller) && Tracking()) ClearHotTab();
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() == Qt::AltModifier && !key->text().isEmpty() && isVisible() && isEnabled() &&
@@ -636,7 +646,9 @@ void TRuvCustomTabSet::focusOutEvent(QFocusEvent* event) {
 void TRuvCustomTabSet::keyPressEvent(QKeyEvent* event) {
   const int n = TabsCount();
   int key = event->key();
-  if (OnKeyDown) OnKeyDown(this, key, event->modifiers());
+  // Tab was offered to OnKeyDown on its way in; one that comes back here is not offered twice.
+  const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  if (OnKeyDown && !tab) OnKeyDown(this, key, event->modifiers());
   if (key == 0) return;
   if (FHotTrack && isEnabled() && n > 0) {
     switch (key) {

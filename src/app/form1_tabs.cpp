@@ -12,8 +12,9 @@
 
 namespace {
 
-// "&" in a title is a character, not an accelerator mark.
-QString MenuCaption(QString title) { return title.replace(u'&', QStringLiteral("&&")); }
+// A title as a tab's or a menu entry's caption: "&" in it is a character, not an accelerator
+// mark. Tab captions are kept this way, so the menus built from the tabs take them as they are.
+QString CaptionOf(QString title) { return title.replace(u'&', QStringLiteral("&&")); }
 
 // A menu is enabled exactly while it has entries.
 void EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
@@ -111,7 +112,7 @@ void TForm1::FillCategories() {
   ClearMenus();
   const QStringList names = session_->CategoryNames();
   const std::optional<int> chosen = session_->Category();
-  for (int k = 0; k < names.size(); ++k) AddMenuEntry(N3_, MenuCaption(names[k]), k, chosen == k, &TForm1::CategoryClick);
+  for (int k = 0; k < names.size(); ++k) AddMenuEntry(N3_, CaptionOf(names[k]), k, chosen == k, &TForm1::CategoryClick);
   EnableByEntries(N3_);
 }
 
@@ -146,7 +147,7 @@ void TForm1::RuvPopupMenu1Popup() {
   N9_->setText(IsShown() ? QStringLiteral("Скрыть") : QStringLiteral("Показать"));
   N6_->clear();
   for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i)
-    AddMenuEntry(N6_, MenuCaption(RuvTabSet1_->TabsList().Strings(i)), i, i == RuvTabSet1_->TabIndex(),
+    AddMenuEntry(N6_, RuvTabSet1_->TabsList().Strings(i), i, i == RuvTabSet1_->TabIndex(),
                  &TForm1::SiteClick);
   EnableByEntries(N6_);
   N5_->clear();
@@ -176,12 +177,12 @@ void TForm1::ShowSites(const SiteList& sites, int index) {
   if (sites.empty()) {
     tabs.TabsList().Add(QStringLiteral("unknow"));
   } else {
-    for (const SiteEntry& site : sites) tabs.TabsList().Add(site.title);
+    for (const SiteEntry& site : sites) tabs.TabsList().Add(CaptionOf(site.title));
   }
   if (tabs.TabsCount() > 0) {
     tabs.SetTabIndex(std::max(index, 0));
     for (int i = 0; i < tabs.TabsCount(); ++i)
-      AddMenuEntry(N17_, MenuCaption(tabs.TabsList().Strings(i)), i, i == tabs.TabIndex(), &TForm1::SiteClick);
+      AddMenuEntry(N17_, tabs.TabsList().Strings(i), i, i == tabs.TabIndex(), &TForm1::SiteClick);
     EnableByEntries(N17_);
   }
   tabs.TabsList().EndUpdate();

@@ -18,6 +18,7 @@
 #include "app/opml_commands.h"
 #include "app/program.h"
 #include "controls/menus/popup_menu.h"
+#include "controls/tabs/tab_layout.h"
 #include "feeds/downloader.h"
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"
@@ -280,7 +281,9 @@ TEST_F(SiteTabs, MenuEntriesShowTitlesAsWritten) {
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tom && Jerry")) << menu->objectName().toStdString();
   for (QMenu* menu : {Child<QMenu>(form, "N3"), Child<QMenu>(form, "N5")})
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Q&&A лента")) << menu->objectName().toStdString();
-  EXPECT_EQ(form->Tabs().TabsList().Strings(1), QStringLiteral("Tom & Jerry"));
+  // The tab too: its caption reads "Tom & Jerry", with no letter underlined.
+  EXPECT_EQ(form->Tabs().TabsList().Strings(1), QStringLiteral("Tom && Jerry"));
+  EXPECT_EQ(StripAmpersands(form->Tabs().TabsList().Strings(1)), QStringLiteral("Tom & Jerry"));
 }
 
 TEST_F(SiteTabs, KeypadDigitsInTheFilterStartTheDelayedReload) {

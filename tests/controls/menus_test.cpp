@@ -228,6 +228,39 @@ TEST(MenuText, AcceleratorsHiddenUntilTheKeyboardShowsThem) {
   EXPECT_EQ(Drawn(menu, item, false), shown);
 }
 
+TEST(MenuText, ADoubledAmpersandIsOneAmpersandWithUnderlinesShownOrNot) {
+  struct Case {
+    const char* caption;
+    const char* shown;     // as drawn
+    const char* stripped;  // without its accelerator, still to be drawn with marks understood
+  };
+  const Case cases[] = {
+      {"&Файл", "Файл", "Файл"},
+      {"Альфа && Co", "Альфа & Co", "Альфа && Co"},
+      {"&Альфа && Co", "Альфа & Co", "Альфа && Co"},
+      {"A&&&B", "A&B", "A&&B"},
+      {"конец&", "конец", "конец"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShownCaption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown)) << c.caption;
+    EXPECT_EQ(StripAccelerators(QString::fromUtf8(c.caption)), QString::fromUtf8(c.stripped)) << c.caption;
+  }
+  // A title with "&" reads the same in a menu whether underlines show or not.
+  TRuvPopupMenu menu;
+  menu.GrayStyle().SetGrayType(gtNone);
+  MenuItemLook item;
+  item.caption = QStringLiteral("Альфа && Co");
+  AcceleratorsShown = false;
+  const QImage hidden = Drawn(menu, item, false);
+  AcceleratorsShown = true;
+  const QImage shown = Drawn(menu, item, false);
+  AcceleratorsShown = false;
+  EXPECT_EQ(hidden, shown);
+  item.caption = QStringLiteral("Альфа  Co");
+  EXPECT_NE(Drawn(menu, item, false), shown);
+}
+
 TEST(Hooks, CountedAndOfferedInTurn) {
   QWidget target;
   auto press = [&] {

@@ -79,6 +79,19 @@ TEST(TabLayout, TabRectanglesByPositionAndStyle) {
   }
 }
 
+TEST(TabLayout, ATitleWithAnAmpersandIsMeasuredAsItReads) {
+  // "&&" is one "&" on the tab and no accelerator: 10 characters wide, not 9 or 11.
+  Strip strip({"Альфа && Co", "&Два"});
+  EXPECT_EQ(strip.tabs.TabRect(0).width(), Width(QStringLiteral("Альфа & Co")) + 16);
+  EXPECT_EQ(strip.tabs.TabRect(1).width(), Width(QStringLiteral("Два")) + 16);
+  EXPECT_EQ(StripAmpersands(QStringLiteral("Альфа && Co")), QStringLiteral("Альфа & Co"));
+  // Only the marked letter selects: the space after "&&" does not.
+  strip.tabs.SetTabIndex(1);
+  EXPECT_FALSE(strip.tabs.DialogChar(u' '));
+  EXPECT_EQ(strip.tabs.TabIndex(), 1);
+  EXPECT_TRUE(strip.tabs.DialogChar(u'д'));
+}
+
 TEST(TabLayout, HiddenTabsTakeNoPlaceAndPicturesWidenTabs) {
   std::vector<Tab> tabs = Tabs({"Один", "Два", "Три"});
   tabs[1].props.Visible = false;

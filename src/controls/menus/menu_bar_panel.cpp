@@ -173,7 +173,7 @@ void TRuvPanelMenuBar::LayOut() {
   for (TRuvToolsSpeedButton* button : buttons_) {
     int w = c.Height;
     if (!c.NoCaption) {
-      double width = fm.horizontalAdvance(StripAccelerators(button->MenuItem ? button->MenuItem->text() : QString())) +
+      double width = fm.horizontalAdvance(ShownCaption(button->MenuItem ? button->MenuItem->text() : QString())) +
                      c.CaptionSpacing;
       if (font().bold()) width = std::nearbyint(width * 1.25);
       w = int(std::nearbyint(width * (font().pointSizeF() > 0 ? font().pointSizeF() : 8) / 8.0));

@@ -26,8 +26,6 @@ void Polyline(QPainter& canvas, QPoint a, QPoint b, QPoint c) {
 
 }  // namespace
 
-QString StripAccelerators(QString text) { return text.remove(u'&'); }
-
 int MeasureTopItemWidth(int proposed, int titleBarWidth, int xpBorderWidth) {
   return proposed + titleBarWidth + xpBorderWidth - 16;
 }

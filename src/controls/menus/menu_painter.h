@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "controls/menus/menu_settings.h"
+#include "controls/style/accelerators.h"
 
 // Shared by every menu: the keyboard entered a menu, so accelerators are underlined.
 extern bool AcceleratorsShown;
@@ -35,7 +36,6 @@ struct MenuLook {
   const QPalette* palette = nullptr;
 };
 
-QString StripAccelerators(QString text);
 
 // Item sizes from the width the toolkit proposes: top-level items make room for the title
 // bar and the icon strip, deeper ones for the strip.

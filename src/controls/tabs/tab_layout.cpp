@@ -2,6 +2,8 @@
 
 #include <QPolygon>
 
+#include "controls/style/accelerators.h"
+
 namespace {
 
 // Rectangles here are (left, top, right, bottom) with the right and bottom edges excluded.
@@ -14,7 +16,7 @@ bool HasImages(const StripSettings& s) { return !s.imageSize.isEmpty(); }
 
 }  // namespace
 
-QString StripAmpersands(QString caption) { return caption.remove(u'&'); }
+QString StripAmpersands(const QString& caption) { return ShownCaption(caption); }
 
 int CaptionWidth(Tab& tab, const TabMetrics& metrics) {
   if (tab.captionWidth < 0) tab.captionWidth = metrics.textWidth(StripAmpersands(tab.caption));

@@ -19,10 +19,11 @@ struct TabMetrics {
   int textHeight = 13;
 };
 
-// A caption as measured: its width without "&", kept in the tab until the caption or the
-// font changes.
+// A caption as measured: the width of the text it shows, kept in the tab until the caption or
+// the font changes.
 int CaptionWidth(Tab& tab, const TabMetrics& metrics);
-QString StripAmpersands(QString caption);
+// The text a caption shows: a single "&" marks the next letter and is not drawn, "&&" is one "&".
+QString StripAmpersands(const QString& caption);
 
 struct StripSettings {
   TRuvTabsPosition position = etpTop;

@@ -249,6 +249,12 @@ void FeedView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) FitItemBar();
 }
 
+void FeedView::EditFilterExit() {
+  // Leaving the box shows the words from their start.
+  editFilter_->deselect();
+  editFilter_->setCursorPosition(0);
+}
+
 bool FeedView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editFilter_) {
     if (event->type() == QEvent::KeyRelease && OnFilterKeyUp) {
@@ -256,9 +262,11 @@ bool FeedView::eventFilter(QObject* watched, QEvent* event) {
       const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier;
       OnFilterKeyUp(modifiers != Qt::NoModifier);
     } else if (event->type() == QEvent::FocusOut) {
-      // Leaving the box shows the words from their start.
-      editFilter_->deselect();
-      editFilter_->setCursorPosition(0);
+      // Only a move to another control leaves the box; a menu, the menu bar or another window
+      // taking the keyboard for a while does not.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason && reason != Qt::ActiveWindowFocusReason)
+        EditFilterExit();
     }
   } else if (watched == chBFiltered_ && event->type() == QEvent::Enter && chBFiltered_->isEnabled()) {
     SetHint(chBFiltered_, chBFiltered_->isChecked() ? QStringLiteral("Отключить фильтр") : QStringLiteral("Включить фильтр"));

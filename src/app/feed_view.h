@@ -64,6 +64,7 @@ class FeedView : public QWidget {
 
  private:
   void BuildHeader();
+  void EditFilterExit();
   void BuildItemBar();
   void PlaceItemBar();
   void ShowItem(const ShownItem& item);

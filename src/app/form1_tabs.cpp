@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "app/form1.h"
+#include "controls/menus/menu_bar_keys.h"
 #include "controls/menus/popup_menu.h"
 #include "controls/tabs/tab_set.h"
 
@@ -29,6 +30,9 @@ T* Named(T* object, const char* name) {
 
 void TForm1::BuildMenus() {
   QMenuBar* bar = menuBar();
+  // F10 as well as Alt takes the keyboard to the bar; a letter of no item goes on to where the
+  // keyboard was.
+  new MenuBarKeys(bar);
   bar->setObjectName(QStringLiteral("MainMenu1"));
   QMenu* N1 = Named(bar->addMenu(QStringLiteral("Файл")), "N1");
   QAction* N13 = Named(N1->addAction(QStringLiteral("Скрыть")), "N13");

@@ -84,6 +84,15 @@ bool MenuBarKeys::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier && bar_->hasFocus() &&
+          !QApplication::activePopupWidget()) {
+        // F10 again leaves the bar, as Esc does.
+        if (!key->isAutoRepeat()) {
+          QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(bar_, &esc);
+        }
+        return true;
+      }
       const QString text = key->text();
       const bool letter = !text.isEmpty() && text[0].isPrint() && !text[0].isSpace();
       if (!bar_->hasFocus() || QApplication::activePopupWidget() || !letter || IsAccelerator(text)) break;

@@ -1,6 +1,6 @@
 #pragma once
 // A window's menu bar from the keyboard: F10, like Alt, takes the keyboard to the bar with
-// its first item lit; there a letter that is no item's accelerator leaves the bar and goes
+// its first item lit, and F10 again takes it back; there a letter that is no item's accelerator leaves the bar and goes
 // where the keyboard was, so nothing typed is lost; and whoever asks is told when the
 // keyboard has gone to the bar and when it has left it.
 

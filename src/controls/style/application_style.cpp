@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionMenuItem>
+#include <QWidget>
 
 namespace {
 
@@ -32,6 +34,18 @@ QIcon PackApplicationStyle::standardIcon(StandardPixmap standardIcon, const QSty
   if (standardIcon == SP_ToolBarHorizontalExtensionButton) return PackChevronIcon(false);
   if (standardIcon == SP_ToolBarVerticalExtensionButton) return PackChevronIcon(true);
   return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+void PackApplicationStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                                       const QWidget* widget) const {
+  if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus()) {
+    if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+      QStyleOptionMenuItem lit(*item);
+      lit.state |= State_Sunken;
+      return QProxyStyle::drawControl(element, &lit, painter, widget);
+    }
+  }
+  QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QIcon PackChevronIcon(bool vertical) {

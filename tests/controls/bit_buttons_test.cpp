@@ -378,3 +378,33 @@ TEST(ImageList, StripsCellsAndForms) {
   const TImageList cross = TImageList::Load(QStringLiteral("imagelist_12x12.png"), 12, 12);
   EXPECT_EQ(cross.Count(), 1);
 }
+
+TEST(XPBitButton, WithAMenuOfItemsAClickDoesNothingAndTheAcceleratorOpensTheMenu) {
+  QDialog dialog;
+  dialog.resize(200, 100);
+  TRuvXPBitBtn button(&dialog);
+  button.setGeometry(10, 10, 80, 26);
+  button.setText(QStringLiteral("&Menu"));
+  button.SetModalResult(5);
+  QMenu menu;
+  menu.addAction(QStringLiteral("Первый"));
+  button.SetDropdownMenu(&menu);
+  int clicks = 0;
+  QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.setResult(0);
+  button.click();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(dialog.result(), 0);  // no result either
+  EXPECT_FALSE(menu.isVisible());
+  // Its Alt accelerator opens the menu, as a press does, and clicks nothing.
+  QTest::keyClick(&dialog, Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(menu.isVisible());
+  EXPECT_EQ(clicks, 0);
+  menu.close();
+  // Without items the button is an ordinary one again.
+  menu.clear();
+  button.click();
+  EXPECT_EQ(clicks, 1);
+}

@@ -7,6 +7,9 @@
 #include "support/wait.h"
 
 #include <QDialog>
+#include <QPainter>
+#include <algorithm>
+#include <functional>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -245,4 +248,199 @@ TEST(XPSpeedButton, AClickGivesItsResultToTheDialogEvenWhenItIsNone) {
   button.SetCancel(true);
   button.click();
   EXPECT_EQ(dialog.result(), 2);
+}
+
+namespace {
+
+// How many pixels of a picture have this colour.
+int Count(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+// Paint events a widget receives.
+struct PaintCounter : QObject {
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+  int paints = 0;
+};
+
+}  // namespace
+
+TEST(XPSpeedButton, AGlyphIsSeeThroughInTheColourSetElseItsBottomLeftPixel) {
+  const QColor back(10, 200, 10), figure(0, 0, 255);
+  QImage glyph(8, 8, QImage::Format_RGB32);
+  glyph.fill(back);
+  for (int i = 0; i < 8; ++i) glyph.setPixelColor(i, i, figure);  // the diagonal starts at the top-left
+  TRuvCustomXPSpeedButton button;
+  button.resize(40, 24);
+  button.SetGlyph(glyph);
+  button.ButtonState().PointerEnter();  // hot: the glyph in its own colours
+  QImage picture = button.Render();
+  EXPECT_EQ(Count(picture, figure), 8);  // the whole figure
+  EXPECT_EQ(Count(picture, back), 0);    // none of the background
+  // A colour set on the glyph wins over its corner.
+  button.SetGlyphTransparentColor(RGBColor(0, 0, 255));
+  picture = button.Render();
+  EXPECT_EQ(Count(picture, figure), 0);
+  EXPECT_EQ(Count(picture, back), 56);
+  // Gray until hot: the gray copy keeps the same see-through colour.
+  button.SetGlyphTransparentColor(clNone);
+  button.ButtonState().PointerLeave();
+  button.GrayStyle().SetGrayType(gtGray);
+  picture = button.Render();
+  const int gray = std::clamp((77 * 0 + 150 * 0 + 29 * 255) >> 8, int(button.GrayStyle().GrayMin()),
+                              int(button.GrayStyle().GrayMax()));
+  EXPECT_EQ(Count(picture, QColor(gray, gray, gray)), 8);
+  EXPECT_EQ(Count(picture, back), 0);
+}
+
+TEST(XPSpeedButton, ChangedLookSettingsRepaintAndUnchangedOnesDoNot) {
+  QWidget window;
+  window.resize(120, 60);
+  TRuvCustomXPSpeedButton button(&window);
+  button.setGeometry(10, 10, 60, 30);
+  button.setText(QStringLiteral("Да"));
+  QImage glyph(6, 6, QImage::Format_RGB32);
+  glyph.fill(Qt::red);
+  button.SetGlyph(glyph);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  PaintCounter counter(&button);
+  struct Change {
+    const char* name;
+    std::function<void()> set;
+  };
+  const Change changes[] = {
+      {"ColorExternalFrameLeftTop", [&] { button.SetColorExternalFrameLeftTop(RGBColor(1, 2, 3)); }},
+      {"ColorExternalFrameRightBottom", [&] { button.SetColorExternalFrameRightBottom(RGBColor(1, 2, 3)); }},
+      {"ColorFrameLeftTop", [&] { button.SetColorFrameLeftTop(RGBColor(1, 2, 3)); }},
+      {"ColorFrameRightBottom", [&] { button.SetColorFrameRightBottom(RGBColor(1, 2, 3)); }},
+      {"ColorInsideFrameStart", [&] { button.SetColorInsideFrameStart(RGBColor(1, 2, 3)); }},
+      {"ColorInsideFrameEnd", [&] { button.SetColorInsideFrameEnd(RGBColor(1, 2, 3)); }},
+      {"ColorDefaultButtonStart", [&] { button.SetColorDefaultButtonStart(RGBColor(1, 2, 3)); }},
+      {"ColorDefaultButtonEnd", [&] { button.SetColorDefaultButtonEnd(RGBColor(1, 2, 3)); }},
+      {"ColorFocusedButtonStart", [&] { button.SetColorFocusedButtonStart(RGBColor(1, 2, 3)); }},
+      {"ColorFocusedButtonEnd", [&] { button.SetColorFocusedButtonEnd(RGBColor(1, 2, 3)); }},
+      {"Margin", [&] { button.SetMargin(2); }},
+      {"Spacing", [&] { button.SetSpacing(9); }},
+      {"CaptionSpacing", [&] { button.SetCaptionSpacing(3); }},
+      {"Layout", [&] { button.SetLayout(blGlyphTop); }},
+      {"GlyphTransparentColor", [&] { button.SetGlyphTransparentColor(RGBColor(255, 0, 0)); }},
+  };
+  for (const Change& c : changes) {
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    c.set();
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints, 1) << c.name;
+    counter.paints = 0;
+    c.set();  // the same value again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0) << c.name << " unchanged";
+  }
+  // The outer ring's colours repaint only while it is drawn.
+  button.SetExternalFrame(false);
+  QCoreApplication::processEvents();
+  counter.paints = 0;
+  button.SetColorExternalFrameLeftTop(RGBColor(9, 9, 9));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(counter.paints, 0);
+}
+
+TEST(XPSpeedButton, TheFrameHookIsOfferedTheDisabledRings) {
+  TRuvCustomXPSpeedButton button;
+  button.resize(40, 24);
+  button.setEnabled(false);
+  struct Ring {
+    TColor leftTop, rightBottom;
+    int l, t, r, b;
+    bool operator==(const Ring&) const = default;
+  };
+  QList<Ring> offered;
+  bool draw = true;
+  button.OnPaintFrame = [&](TRuvCustomXPSpeedButton*, QPainter&, TColor lt, TColor rb, int l, int t, int r, int b, int,
+                            bool& canPaint) {
+    offered.append({lt, rb, l, t, r, b});
+    canPaint = draw;
+  };
+  button.Render();
+  EXPECT_EQ(offered, (QList<Ring>{{clBtnShadow, clBtnShadow, 0, 0, 40, 24}, {cl3DLight, cl3DLight, 1, 1, 39, 23}}));
+  offered.clear();
+  button.SetExternalFrame(false);
+  button.Render();
+  EXPECT_EQ(offered, (QList<Ring>{{clBtnShadow, clBtnShadow, 1, 1, 39, 23}, {cl3DLight, cl3DLight, 2, 2, 38, 22}}));
+  // A hook that keeps the rings for itself leaves nothing drawn there.
+  draw = false;
+  const QImage kept = button.Render();
+  EXPECT_EQ(Pixel(kept, 1, 12), PackTransparentColor);
+  EXPECT_EQ(Pixel(kept, 2, 12), PackTransparentColor);
+}
+
+TEST(Shapes, AnEllipseStaysInsideItsRectangleWithAnUnbrokenEdge) {
+  // Every size up to 40 × 40, drawn at (3, 2) on a white picture: nothing outside, the edge
+  // in the pen and connected, the inside in the brush, a 1 × 1 ellipse one pixel.
+  const QColor pen(200, 0, 0), brush(0, 0, 200), paper(Qt::white);
+  for (int w = 1; w <= 40; ++w)
+    for (int h = 1; h <= 40; ++h) {
+      QImage image(w + 6, h + 6, QImage::Format_RGB32);
+      image.fill(paper);
+      {
+        QPainter p(&image);
+        PaintShape(p, ShapeKind::Ellipse, 3, 2, 3 + w, 2 + h, 0, pen, brush);
+      }
+      const QRect inside(3, 2, w, h);
+      QList<QPoint> edge;
+      int painted = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          if (c == paper) continue;
+          ++painted;
+          ASSERT_TRUE(inside.contains(x, y)) << w << "x" << h << " at " << x << "," << y;
+          auto in = [&](int px, int py) { return image.pixelColor(px, py) != paper; };
+          const bool onEdge = !in(x - 1, y) || !in(x + 1, y) || !in(x, y - 1) || !in(x, y + 1);
+          ASSERT_EQ(c, onEdge ? pen : brush) << w << "x" << h << " at " << x << "," << y;
+          if (onEdge) edge.append(QPoint(x, y));
+        }
+      ASSERT_GT(painted, 0) << w << "x" << h;
+      if (w == 1 && h == 1) EXPECT_EQ(painted, 1);
+      // The edge hangs together: every edge pixel is reached from the first through edge
+      // pixels that touch by a side or a corner.
+      QList<QPoint> reached{edge.first()};
+      for (qsizetype k = 0; k < reached.size(); ++k)
+        for (const QPoint& e : edge)
+          if (!reached.contains(e) && std::abs(e.x() - reached[k].x()) <= 1 && std::abs(e.y() - reached[k].y()) <= 1)
+            reached.append(e);
+      ASSERT_EQ(reached.size(), edge.size()) << w << "x" << h;
+    }
+  // Rectangles of one pixel are drawn too.
+  QImage line(5, 5, QImage::Format_RGB32);
+  line.fill(paper);
+  {
+    QPainter p(&line);
+    PaintShape(p, ShapeKind::RoundRect, 1, 1, 2, 2, 4, pen, brush);
+    PaintShape(p, ShapeKind::Rectangle, 3, 1, 4, 4, 0, pen, brush);
+  }
+  EXPECT_EQ(Count(line, pen), 1 + 3);
+}
+
+TEST(XPSpeedButton, AHotEllipseKeepsItsRingsInsideTheButton) {
+  TRuvCustomXPSpeedButton button;
+  button.resize(44, 14);
+  button.SetStyleButton(sbEllipse);
+  button.ButtonState().PointerEnter();
+  const QImage picture = button.Render();
+  // The left end is the outer ring's left-top colour, the right end its right-bottom colour;
+  // no face colour reaches the edge.
+  EXPECT_EQ(Pixel(picture, 0, 7), ResolveColor(clBtnShadow));
+  EXPECT_EQ(Pixel(picture, 43, 7), ResolveColor(cl3DLight));
+  // Outside the ellipse: nothing painted at the corners.
+  for (const QPoint corner : {QPoint(0, 0), QPoint(43, 0), QPoint(0, 13), QPoint(43, 13)})
+    EXPECT_EQ(Pixel(picture, corner.x(), corner.y()), PackTransparentColor) << corner.x() << "," << corner.y();
 }

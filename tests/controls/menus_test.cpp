@@ -621,3 +621,35 @@ TEST(MenuBarPanel, CopiesKeepTheStateOfTheirItems) {
     for (int x = 0; x < face.width(); ++x) blue += face.pixelColor(x, y) == QColor(Qt::blue);
   EXPECT_EQ(blue, 6 * 6);
 }
+
+TEST(PopupMenu, OnCloseTellsOfEveryClosingHoweverTheMenuWasOpened) {
+  QWidget window;
+  window.resize(200, 100);
+  TRuvXPSpeedButton button(&window);
+  button.setGeometry(10, 10, 60, 24);
+  window.show();
+  TRuvPopupMenu menu;
+  menu.addAction(QStringLiteral("Первый"));
+  int closed = 0;
+  menu.OnClose = [&](TRuvPopupMenu*) { ++closed; };
+  // Popup and popup: shown at once, told when gone.
+  menu.Popup(20, 20);
+  ASSERT_TRUE(menu.isVisible());
+  EXPECT_EQ(closed, 0);
+  menu.close();
+  EXPECT_EQ(closed, 1);
+  menu.popup(QPoint(20, 20));
+  menu.close();
+  EXPECT_EQ(closed, 2);
+  // exec, ended by a choice.
+  QTimer::singleShot(0, &menu, [&] { menu.actions().first()->trigger(); menu.close(); });
+  QTimer::singleShot(5000, &menu, [&] { menu.close(); });  // a menu left open fails, not hangs
+  menu.exec(QPoint(20, 20));
+  EXPECT_EQ(closed, 3);
+  // A button's dropdown.
+  button.SetDropdownMenu(&menu);
+  button.DropDownDM();
+  ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); }, 3000));
+  menu.close();
+  EXPECT_EQ(closed, 4);
+}

@@ -352,6 +352,59 @@ TEST(XPFace, LayersByKindHotDefaultAndPressed) {
   }
 }
 
+TEST(XPFace, GradientLayersByKind) {
+  // One colour a layer (start and end alike) shows which layer covers a pixel; the base of a
+  // hot button in two colours shows its corner.
+  XPColors colors;
+  const TColor ring = RGBColor(10, 10, 10), base = RGBColor(30, 30, 30), face = RGBColor(200, 0, 0);
+  colors.ColorInsideFrameStart = colors.ColorInsideFrameEnd = ring;
+  colors.ColorDefaultButtonStart = colors.ColorDefaultButtonEnd = base;
+  colors.ColorFocusedButtonStart = RGBColor(20, 20, 20);
+  colors.ColorFocusedButtonEnd = RGBColor(60, 60, 60);
+  struct Case {
+    const char* what;
+    FaceKind kind;
+    bool hot, isDefault, flat;
+    int rad;
+    QPoint probe;
+    TColor expected;
+  };
+  const Case cases[] = {
+      // Hot speed button: the ring two pixels in, the face three in from the left and right.
+      {"hot ring column", FaceKind::Speed, true, false, false, 0, {2, 10}, ring},
+      {"hot face column", FaceKind::Speed, true, false, false, 0, {3, 10}, face},
+      {"hot face right", FaceKind::Speed, true, false, false, 0, {36, 10}, face},
+      {"hot ring right", FaceKind::Speed, true, false, false, 0, {37, 10}, ring},
+      // A hot face takes two more of corner: radius 3 keeps the very corner pixel out where
+      // radius 2 would paint it.
+      {"hot corner", FaceKind::Speed, true, false, false, 4, {0, 0}, PackTransparentColor},
+      {"hot corner edge", FaceKind::Speed, true, false, false, 4, {1, 0}, RGBColor(20, 20, 20)},
+      // A flat tool speed button that is default: its ring covers the whole inside, its face
+      // one pixel in from the sides.
+      {"flat tool ring", FaceKind::ToolSpeed, true, true, true, 0, {0, 10}, ring},
+      {"flat tool face", FaceKind::ToolSpeed, true, true, true, 0, {1, 10}, face},
+      {"tool ring", FaceKind::ToolSpeed, true, true, false, 0, {0, 10},
+       InterpolateColor(RGBColor(20, 20, 20), RGBColor(60, 60, 60), 10, 19)},  // the hot base
+      {"tool ring inset", FaceKind::ToolSpeed, true, true, false, 0, {1, 10}, ring},
+  };
+  for (const Case& c : cases) {
+    FaceInput in;
+    in.style = sbRoundRect;
+    in.hot = c.hot;
+    in.isDefault = c.isDefault;
+    in.flat = c.flat;
+    in.gradientUse = true;
+    in.colorStart = in.colorEnd = face;
+    in.colors = &colors;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(ToQColor(PackTransparentColor));
+    QPainter canvas(&image);
+    XPDrawInsideFrame(canvas, in, c.kind, 0, 0, 40, 20, c.rad);
+    canvas.end();
+    EXPECT_EQ(Pixel(image, c.probe.x(), c.probe.y()), c.expected) << c.what;
+  }
+}
+
 TEST(ImageList, StripsCellsAndForms) {
   TImageList list(4, 10);
   EXPECT_FALSE(list.AddStrip(QImage(9, 10, QImage::Format_RGB32)));  // not whole cells

@@ -112,6 +112,11 @@ TEST(ButtonCaption, GlyphAndCaptionPlaces) {
   EXPECT_EQ(at.glyph, QPoint(20, 7));
   EXPECT_EQ(at.caption, QRect(40, 9, 40, 13));
 
+  // Across the layout an odd remainder puts the extra pixel above: (30 − 15 + 1) div 2 = 8.
+  in.glyph = QSize(16, 15);
+  EXPECT_EQ(LayoutGlyphAndCaption(in).glyph, QPoint(20, 8));
+  in.glyph = QSize(16, 16);
+
   in.shift = 1;  // pressed: the caption moves, the glyph does not
   at = LayoutGlyphAndCaption(in);
   EXPECT_EQ(at.glyph, QPoint(20, 7));

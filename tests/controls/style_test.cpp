@@ -222,6 +222,12 @@ TEST(StyleImages, GrayAverageAndTranslucentLooks) {
   const QImage average = *CreateGrayBitmap(picture, &style);
   EXPECT_EQ(average.pixelColor(0, 0), QColor(250, 100, 100));  // 100 + 150 × c / 255
   EXPECT_EQ(average.pixelColor(1, 0), QColor(105, 105, 105));
+  // An average that comes out as the transparent colour is moved off it by its blue.
+  QImage averageKey = picture;
+  averageKey.setPixelColor(0, 1, QColor(250, 100, 100));  // what red (255, 0, 0) averages to
+  const QImage movedOff = *CreateGrayBitmap(averageKey, &style);
+  EXPECT_EQ(movedOff.pixelColor(0, 0), QColor(250, 100, 99));
+  EXPECT_EQ(movedOff.pixelColor(0, 1), QColor(250, 100, 100));  // the transparent pixel itself stays
 
   style.SetGrayType(gtNone);
   EXPECT_FALSE(CreateGrayBitmap(picture, &style));

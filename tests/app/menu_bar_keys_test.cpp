@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@ namespace {
 class MainWindowKeys : public ProgramTest {
  protected:
   void StartShown() {
+    QCursor::setPos(0, 0);  // the real pointer away from the window (it opens bottom right) and its menus
     // The program's own style, as its entry sets it: it lights the bar item the keyboard is on.
     if (!dynamic_cast<PackApplicationStyle*>(QApplication::style())) QApplication::setStyle(new PackApplicationStyle);
     Start();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -36,6 +37,9 @@ struct Watchdog {
 struct Bar {
   // With the panel mirroring the menu, or the main menu alone (F10 is then the bar's).
   explicit Bar(bool withPanel = true) {
+    // The real pointer far from where the window and its menus open: a menu that opened under
+    // it would follow it and not the keys.
+    QCursor::setPos(1270, 1010);
     menu = new TRuvMainMenu(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->setMenuBar(menu->Bar());

@@ -68,6 +68,34 @@ TEST(MenuPresets, EachSetGivesItsColours) {
   }
 }
 
+
+TEST(MenuPresets, EachSetPaintsItsMiddleColours) {
+  // The middle colour of each three-colour fill shows in a painted item, exactly.
+  struct Row {
+    TReadySetsOptions preset;
+    TColor selectedMiddle, unselectedMiddle;  // the icon strip's, or the normal item's when grasped
+  };
+  const Row rows[] = {
+      {roSilver, 16777215, 15790062},
+      {roBlueLists, 14932426, 15196115},
+      {roGold, 14679548, 15003114},
+      {roClassic, 15717318, 15657708},
+  };
+  for (const Row& r : rows) {
+    TRuvPopupMenu menu;
+    menu.SetReadySetsOptionsMenu(r.preset);
+    MenuItemLook item;
+    item.caption = QStringLiteral(".");
+    for (bool selected : {true, false}) {
+      const QImage image = Drawn(menu, item, selected, {120, 26});
+      const QColor middle = ToQColor(selected ? r.selectedMiddle : r.unselectedMiddle);
+      int found = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) found += image.pixelColor(x, y) == middle;
+      EXPECT_GT(found, 0) << int(r.preset) << (selected ? " selected" : " not selected");
+    }
+  }
+}
 TEST(MenuItems, MeasuredForTheTitleBarAndTheIconStrip) {
   EXPECT_EQ(MeasureTopItemWidth(100, 0, 24), 108);  // no title bar: 8 wider at a strip of 24
   EXPECT_EQ(MeasureTopItemWidth(100, 31, 24), 139);
@@ -652,4 +680,87 @@ TEST(PopupMenu, OnCloseTellsOfEveryClosingHoweverTheMenuWasOpened) {
   ASSERT_TRUE(WaitUntil([&] { return menu.isVisible(); }, 3000));
   menu.close();
   EXPECT_EQ(closed, 4);
+}
+
+namespace {
+
+// The leftmost dark (text) pixel of a picture between two columns, or −1.
+int FirstInk(const QImage& image, int from, int to) {
+  for (int x = from; x < to; ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 90 && c.green() < 90 && c.blue() < 90) return x;
+    }
+  return -1;
+}
+
+}  // namespace
+
+TEST(MenuItems, CaptionAndShortcutPlacesInPopupAndMainMenuDropdowns) {
+  QWidget window;
+  TRuvMainMenu mainMenu(&window);
+  TRuvPopupMenu popup;
+  popup.GrayStyle().SetGrayType(gtNone);
+  MenuItemLook item;
+  item.caption = QStringLiteral("Ш");
+  item.shortcut = QStringLiteral("Ctrl+Q");
+  const QFontMetrics fm(popup.Look().font);
+  const int shortcutX = 160 - fm.horizontalAdvance(QStringLiteral("Ctrl+QX")) - 8;
+  struct Case {
+    const char* what;
+    MenuLook look;
+    int captionX;  // where the caption's box starts: the strip 24 plus 8
+  };
+  const Case cases[] = {{"popup", popup.Look(), 24 - 10 + 18}, {"main menu dropdown", mainMenu.Look(), 24 + 4 + 4}};
+  for (const Case& c : cases) {
+    QImage image(160, 26, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter canvas(&image);
+      DrawMenuItem(canvas, image.rect(), item, false, 0, c.look);
+    }
+    const int caption = FirstInk(image, 0, 80);
+    EXPECT_GE(caption, c.captionX) << c.what;
+    EXPECT_LE(caption, c.captionX + 2) << c.what;  // the letter's own side bearing
+    const int shortcut = FirstInk(image, 80, 160);
+    EXPECT_GE(shortcut, shortcutX) << c.what;
+    EXPECT_LE(shortcut, shortcutX + 2) << c.what;
+  }
+}
+
+TEST(MenuBar, TheItemUnderTheKeyboardOrPointerIsFilledWithTheActiveColour) {
+  QWidget window;
+  TRuvMainMenu mainMenu(&window);
+  MenuItemLook item;
+  item.caption = QStringLiteral("Файл");
+  const BarLook bar = mainMenu.BarNow();
+  for (bool selected : {false, true}) {
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter canvas(&image);
+      DrawMainMenuBarItem(canvas, QRect(0, 0, 60, 20), item, selected, mainMenu.Look(), bar);
+    }
+    // Inside the frame, clear of the caption: the active colour when selected, the bar's when not.
+    EXPECT_EQ(Pixel(image, 2, 10), ResolveColor(selected ? bar.activeColor : bar.barColor)) << selected;
+    if (selected) EXPECT_EQ(Pixel(image, 0, 10), ResolveColor(mainMenu.BarColors().FrameColor));
+  }
+}
+
+TEST(PopupMenu, ItsTitleBarIsDrawnDownItsLeftSide) {
+  TRuvPopupMenu menu;
+  menu.addAction(QStringLiteral("Показать"));
+  menu.addAction(QStringLiteral("Выход"));
+  menu.MenuTitle().TitleBarWidth = 24;
+  menu.MenuTitle().TitleGradient.SetColorStart(RGBColor(0, 0, 200));
+  menu.MenuTitle().TitleGradient.SetColorEnd(RGBColor(0, 0, 200));
+  menu.MenuTitle().VerticalText.clear();
+  menu.popup(QPoint(10, 10));
+  ASSERT_TRUE(menu.isVisible());
+  const QImage picture = menu.grab().toImage();
+  menu.close();
+  // The whole bar's width, from top to bottom inside the frame.
+  int blue = 0;
+  for (int y = 2; y < picture.height() - 2; ++y) blue += picture.pixelColor(12, y) == QColor(0, 0, 200);
+  EXPECT_GE(blue, picture.height() - 8);
 }

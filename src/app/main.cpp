@@ -1,11 +1,12 @@
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QTextStream>
+#include <QUrl>
 #include <cstring>
 
 #include "app/form1.h"
 #include "app/opml_commands.h"
-#include "app/print_feed.h"
+#include "session/print_feed.h"
 #include "app/program.h"
 #include "controls/style/application_style.h"
 #include "controls/style/style_settings.h"
@@ -24,11 +25,12 @@ int main(int argc, char* argv[]) {
     return RunOpmlCommand(QString::fromLatin1(argv[1]), folders.data,
                           QString::fromLocal8Bit(argv[2]), out, err);
   }
-  if (argc == 3 && std::strcmp(argv[1], "--print-feed") == 0) {
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--print-feed") == 0) {
     // No window: the reading core alone, as the view would read the file.
     QCoreApplication core(argc, argv);
     QTextStream out(stdout), err(stderr);
-    return PrintFeed(QString::fromLocal8Bit(argv[2]), out, err);
+    const QUrl feedUrl = argc == 4 ? QUrl(QString::fromLocal8Bit(argv[3])) : QUrl();
+    return PrintFeed(QString::fromLocal8Bit(argv[2]), out, err, feedUrl);
   }
   QApplication app(argc, argv);
   // Before anything else: a request to end that comes during start-up (even while the

@@ -34,8 +34,6 @@ void ForEachCodePoint(const QString& text, Put put) {
   }
 }
 
-bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
-
 // The item texts stored as CDATA sections; the others are plain element text.
 bool InCdata(const QString& placeholder) {
   return placeholder == u"aiqv_title" || placeholder == u"aiqv_category" || placeholder == u"aiqv_description";
@@ -83,43 +81,6 @@ QString ArchiveText(const QString& text) {
   return out;
 }
 
-QString ReaderSafeText(const QString& shown) {
-  QString out;
-  out.reserve(shown.size() + 8);
-  const qsizetype n = shown.size();
-  for (qsizetype i = 0; i < n;) {
-    const QChar c = shown[i];
-    if (IsBreak(c)) {
-      // The clean-up widens CR to CR CR LF and LF to CR LF, so those are stored as one
-      // character each.
-      if (shown.mid(i, 3) == u"\r\r\n") {
-        out += u'\r';
-        i += 3;
-      } else if (shown.mid(i, 2) == u"\r\n") {
-        out += u'\n';
-        i += 2;
-      } else {
-        out += c;
-        ++i;
-      }
-      // An empty tag between a break and a following break or blank keeps the clean-up
-      // from squeezing them together; it is dropped with the other tags.
-      if (i < n && (IsBreak(shown[i]) || shown[i] == u' ')) out += QStringLiteral("<>");
-      continue;
-    }
-    if (c == u'<')
-      out += QStringLiteral("&lt;");
-    else if (c == u'>')
-      out += QStringLiteral("&gt;");
-    else if (c == u'&' && i + 1 < n && (shown[i + 1] == u'#' || shown[i + 1].isLetter()))
-      out += QStringLiteral("&amp;");
-    else
-      out += c;
-    ++i;
-  }
-  return out;
-}
-
 QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item) {
   const std::array<std::pair<QString, const QString*>, 6> fields = {{
       {QStringLiteral("aiqv_title"), &item.title},
@@ -138,11 +99,11 @@ QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item) {
   for (const auto& [placeholder, value] : fields) {
     const qsizetype at = itemTemplate.indexOf(placeholder, 0, Qt::CaseInsensitive);
     if (at < 0) continue;
-    const QString stored = ReaderSafeText(*value);
-    // A text with line breaks is stored as element text, since a CDATA section cannot hold
-    // the references that keep its breaks exact.
-    const bool cdata = InCdata(placeholder) && !stored.contains(u'\r') && !stored.contains(u'\n');
-    fills.push_back({at, placeholder.size(), cdata ? CDATAStr(stored) : ArchiveText(stored)});
+    // Stored escaped once, so any XML reader reads back the shown text. A text with line
+    // breaks is stored as element text, since a CDATA section cannot hold the references
+    // that keep its breaks exact.
+    const bool cdata = InCdata(placeholder) && !value->contains(u'\r') && !value->contains(u'\n');
+    fills.push_back({at, placeholder.size(), cdata ? CDATAStr(*value) : ArchiveText(*value)});
   }
   std::sort(fills.begin(), fills.end(), [](const Slot& a, const Slot& b) { return a.at < b.at; });
   QString text;
@@ -168,7 +129,7 @@ ArchiveAddResult AddToArchive(const QString& fileText, const QString& channelTem
   const QString open = QStringLiteral("<link>"), close = QStringLiteral("</link>");
   QString escaped = open + item.link + close;
   escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-  if (text.contains(open + ArchiveText(ReaderSafeText(item.link)) + close) || text.contains(open + item.link + close) ||
+  if (text.contains(open + ArchiveText(item.link) + close) || text.contains(open + item.link + close) ||
       text.contains(escaped))
     return {ArchiveAdd::Duplicate, {}};
   if (!text.contains(kArchiveMarker, Qt::CaseInsensitive)) return {ArchiveAdd::NoMarker, {}};

@@ -26,12 +26,6 @@ QString CDATAStr(const QString& text);
 // Element text: &, <, > and line breaks as references, characters outside the code page too.
 QString ArchiveText(const QString& text);
 
-// The form a shown text is stored in, so that the program's reader, which cleans item texts
-// as mark-up (drops tags, decodes a few references, squeezes blanks and empty lines), gives
-// the shown text back: "<" and ">" and a "&" that starts a reference are written as
-// references, and each line break as the single character the clean-up widens to it.
-QString ReaderSafeText(const QString& shown);
-
 // The item template with its placeholders filled from the item, in one pass over the
 // template: a value that reads like a placeholder stays as it is.
 QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item);

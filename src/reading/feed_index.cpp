@@ -1,7 +1,10 @@
 #include "reading/feed_index.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <libxml/xmlreader.h>
 #include <limits>
 
@@ -13,42 +16,30 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NO
 
 const char* Str(const xmlChar* s) { return reinterpret_cast<const char*>(s); }
 
-// The child names an item's fields are read from; "dc:date" by its prefix.
-struct FieldName {
-  const char* prefix;
-  const char* local;
-};
-constexpr std::array<FieldName, int(ItemField::Count)> kFieldNames = {{
-    {nullptr, "title"},
-    {nullptr, "link"},
-    {nullptr, "description"},
-    {nullptr, "pubDate"},
-    {"dc", "date"},
-    {nullptr, "category"},
-    {nullptr, "comments"},
-}};
+// The vocabularies read here, by namespace.
+constexpr const char* kRss1 = "http://purl.org/rss/1.0/";
+constexpr const char* kRss09 = "http://my.netscape.com/rdf/simple/0.9/";
+constexpr const char* kDublinCore = "http://purl.org/dc/elements/1.1/";
+constexpr const char* kContentModule = "http://purl.org/rss/1.0/modules/content/";
 
-// An element named `local` with exactly `prefix` (none when null).
-bool Named(xmlTextReaderPtr reader, const char* prefix, const char* local) {
-  const xmlChar* name = xmlTextReaderConstLocalName(reader);
-  const xmlChar* p = xmlTextReaderConstPrefix(reader);
-  if (!name) return false;
-  if (std::strcmp(Str(name), local) == 0) return prefix ? p && std::strcmp(Str(p), prefix) == 0 : p == nullptr;
-  // A prefix the feed never declares stays part of the name as written: "dc:date".
-  if (!prefix || p) return false;
-  const size_t n = std::strlen(prefix);
-  return std::strncmp(Str(name), prefix, n) == 0 && Str(name)[n] == ':' && std::strcmp(Str(name) + n + 1, local) == 0;
+bool SameText(const xmlChar* a, const char* b) {
+  if (!a || !b) return !a && !b;
+  return std::strcmp(Str(a), b) == 0;
 }
 
 struct ErrorSink {
   QString message;
   int line = 0;
   bool fatal = false;
+  int entityLine = 0;  // where the first reference to an undeclared entity stands
 };
 
 void CollectError(void* data, xmlErrorPtr error) {
   auto* sink = static_cast<ErrorSink*>(data);
-  if (!error || error->level < XML_ERR_ERROR) return;
+  if (!error) return;
+  if ((error->code == XML_WAR_UNDECLARED_ENTITY || error->code == XML_ERR_UNDECLARED_ENTITY) && sink->entityLine == 0)
+    sink->entityLine = error->line;
+  if (error->level < XML_ERR_ERROR) return;
   // Namespace slips (a prefix never declared) leave the document readable.
   if (error->domain == XML_FROM_NAMESPACE) return;
   sink->message = error->message ? QString::fromUtf8(error->message).trimmed() : QString();
@@ -65,22 +56,36 @@ class FeedIndexBuilder {
   bool declaresEntities = false;
   bool hasRoot = false;
 
-  // False when the parser stopped on an error.
+  // False when the parser stopped on an error, or on a document that declares entities.
   bool Run() {
     int ok = Read();
     // Up to the root element, looking at the document type on the way.
     while (ok == 1 && xmlTextReaderNodeType(reader_) != XML_READER_TYPE_ELEMENT) {
       if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_DOCUMENT_TYPE) {
         const auto* dtd = reinterpret_cast<const xmlDtd*>(xmlTextReaderCurrentNode(reader_));
-        if (dtd && (dtd->entities || dtd->pentities)) declaresEntities = true;
+        if (dtd && (dtd->entities || dtd->pentities)) {
+          // Nothing further is read of a document that declares entities.
+          declaresEntities = true;
+          return false;
+        }
       }
       ok = Read();
     }
     if (ok != 1) return ok == 0;
     hasRoot = true;
-    // An Atom feed is its own channel; an RSS 1.0 document keeps its items beside it.
+    // An Atom feed is its own channel; an RSS 1.0 document keeps its items beside it. The
+    // feed's own elements are told from others by their namespace: RSS 1.0 (or 0.9, or none)
+    // in an RDF document, else the root's.
     const bool atom = LocalIs("feed");
     const bool rdf = LocalIs("RDF");
+    if (rdf) {
+      own_ = {kRss1, kRss09};
+      ownNone_ = true;
+    } else {
+      const xmlChar* ns = xmlTextReaderConstNamespaceUri(reader_);
+      if (ns) own_ = {Str(ns)};
+      ownNone_ = !ns;
+    }
     if (atom) index_.hasChannel_ = true;
     if (xmlTextReaderIsEmptyElement(reader_)) return Finish();
     const int rootDepth = xmlTextReaderDepth(reader_);
@@ -94,10 +99,10 @@ class FeedIndexBuilder {
       }
       if (atom) {
         ok = ReadAtomChild();
-      } else if (!index_.hasChannel_ && Named(reader_, nullptr, "channel")) {
+      } else if (!index_.hasChannel_ && Own("channel")) {
         index_.hasChannel_ = true;
         ok = ReadChannel();
-      } else if (rdf && LocalIs("item")) {
+      } else if (rdf && Own("item")) {
         ok = ReadItem();
       } else {
         ok = Skip();
@@ -123,10 +128,26 @@ class FeedIndexBuilder {
       ok = xmlTextReaderNodeType(reader_) == XML_READER_TYPE_ELEMENT ? each() : Read();
     return ok;
   }
-  // The current element's local name, whatever its prefix.
-  bool LocalIs(const char* local) const {
+  // The current element's local name, whatever its namespace.
+  bool LocalIs(const char* local) const { return SameText(xmlTextReaderConstLocalName(reader_), local); }
+  // An element of the feed's own vocabulary with that local name.
+  bool Own(const char* local) const {
+    if (!LocalIs(local)) return false;
+    const xmlChar* ns = xmlTextReaderConstNamespaceUri(reader_);
+    if (!ns) return ownNone_ && !xmlTextReaderConstPrefix(reader_);
+    for (const std::string& own : own_)
+      if (own == Str(ns)) return true;
+    return false;
+  }
+  // An element of a module: by its namespace, or written with the module's usual prefix the
+  // feed never declares ("dc:date" stays the element's whole name then).
+  bool ModuleElement(const char* ns, const char* prefix, const char* local) const {
+    const xmlChar* uri = xmlTextReaderConstNamespaceUri(reader_);
+    if (uri) return SameText(uri, ns) && LocalIs(local);
     const xmlChar* name = xmlTextReaderConstLocalName(reader_);
-    return name && std::strcmp(Str(name), local) == 0;
+    if (!name || xmlTextReaderConstPrefix(reader_)) return false;
+    const size_t n = std::strlen(prefix);
+    return std::strncmp(Str(name), prefix, n) == 0 && Str(name)[n] == ':' && std::strcmp(Str(name) + n + 1, local) == 0;
   }
   QByteArray AttributeOf(const char* name) const {
     xmlChar* value = xmlTextReaderGetAttribute(reader_, reinterpret_cast<const xmlChar*>(name));
@@ -141,25 +162,46 @@ class FeedIndexBuilder {
     index_.texts_.append(text);
     return span;
   }
+  // The base URI in scope at the current element (its own xml:base included); none when the
+  // document gives none.
+  FeedIndex::Span StoreBase() {
+    xmlChar* base = xmlTextReaderBaseUri(reader_);
+    if (!base) return {};
+    const FeedIndex::Span span = Store(QByteArray(Str(base)));
+    xmlFree(base);
+    return span;
+  }
   // An Atom link the reader shows: the alternate one, or one without a relation.
   bool AlternateLink() const {
     const QByteArray rel = AttributeOf("rel");
     return rel.isEmpty() || rel == "alternate";
   }
+  // An Atom text construct holds plain text unless its type says mark-up.
+  bool PlainAtomText() const {
+    const QByteArray type = AttributeOf("type").trimmed().toLower();
+    return type.isEmpty() || type == "text" || type == "text/plain";
+  }
+  int ReadAtomText(FeedIndex::Span& span) {
+    const bool plain = PlainAtomText();
+    const int ok = ReadText(span, true);
+    span.plain = plain;
+    return ok;
+  }
 
   // On a child element of an Atom feed.
   int ReadAtomChild() {
-    if (LocalIs("entry")) return ReadAtomEntry();
-    if (LocalIs("title") && !atomTitle_) {
+    if (Own("entry")) return ReadAtomEntry();
+    if (Own("title") && !atomTitle_) {
       atomTitle_ = true;
       return ReadText(index_.channelTitle_);
     }
-    if (LocalIs("link") && !atomLink_ && AlternateLink()) {
+    if (Own("link") && !atomLink_ && AlternateLink()) {
       atomLink_ = true;
       index_.channelLink_ = Store(AttributeOf("href"));
+      index_.channelLinkBase_ = StoreBase();
       return Skip();
     }
-    if (LocalIs("updated") && !atomUpdated_) {
+    if (Own("updated") && !atomUpdated_) {
       atomUpdated_ = true;
       return ReadText(index_.channelBuilt_);
     }
@@ -170,7 +212,9 @@ class FeedIndexBuilder {
   // summary (or content) and the term of its first category.
   int ReadAtomEntry() {
     auto& fields = index_.items_.emplace_back();
+    auto& base = index_.linkBases_.emplace_back();
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
+    base = StoreBase();
     std::array<bool, int(ItemField::Count)> seen{};
     FeedIndex::Span content{}, updated{};
     bool hasContent = false, hasUpdated = false;
@@ -180,23 +224,24 @@ class FeedIndexBuilder {
       return true;
     };
     const int ok = Children([&] {
-      if (LocalIs("title") && take(ItemField::Title)) return ReadText(fields[int(ItemField::Title)], true);
-      if (LocalIs("link") && !seen[int(ItemField::Link)] && AlternateLink()) {
+      if (Own("title") && take(ItemField::Title)) return ReadAtomText(fields[int(ItemField::Title)]);
+      if (Own("link") && !seen[int(ItemField::Link)] && AlternateLink()) {
         seen[int(ItemField::Link)] = true;
         fields[int(ItemField::Link)] = Store(AttributeOf("href"));
+        base = StoreBase();
         return Skip();
       }
-      if (LocalIs("published") && take(ItemField::PubDate)) return ReadText(fields[int(ItemField::PubDate)], true);
-      if (LocalIs("updated") && !hasUpdated) {
+      if (Own("published") && take(ItemField::PubDate)) return ReadText(fields[int(ItemField::PubDate)], true);
+      if (Own("updated") && !hasUpdated) {
         hasUpdated = true;
         return ReadText(updated, true);
       }
-      if (LocalIs("summary") && take(ItemField::Description)) return ReadText(fields[int(ItemField::Description)], true);
-      if (LocalIs("content") && !hasContent) {
+      if (Own("summary") && take(ItemField::Description)) return ReadAtomText(fields[int(ItemField::Description)]);
+      if (Own("content") && !hasContent) {
         hasContent = true;
-        return ReadText(content, true);
+        return ReadAtomText(content);
       }
-      if (LocalIs("category") && take(ItemField::Category)) {
+      if (Own("category") && take(ItemField::Category)) {
         fields[int(ItemField::Category)] = Store(AttributeOf("term"));
         return Skip();
       }
@@ -225,45 +270,61 @@ class FeedIndexBuilder {
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
     bool title = false, link = false, built = false;
     return Children([&] {
-      if (Named(reader_, nullptr, "item")) return ReadItem();
-      if (!title && Named(reader_, nullptr, "title")) {
+      if (Own("item")) return ReadItem();
+      if (!title && Own("title")) {
         title = true;
         return ReadText(index_.channelTitle_);
       }
-      if (!link && Named(reader_, nullptr, "link")) {
+      if (!link && Own("link")) {
         link = true;
+        index_.channelLinkBase_ = StoreBase();
         return ReadText(index_.channelLink_);
       }
-      if (!built && Named(reader_, nullptr, "lastBuildDate")) {
+      if (!built && Own("lastBuildDate")) {
         built = true;
         return ReadText(index_.channelBuilt_);
       }
+      // The archive's marker: the program wrote this file's item texts as it showed them.
+      if (LocalIs("aqvnewitems") && !xmlTextReaderConstNamespaceUri(reader_)) index_.storedAsShown_ = true;
       return Skip();
     });
   }
 
   int ReadItem() {
     auto& fields = index_.items_.emplace_back();
+    auto& base = index_.linkBases_.emplace_back();
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
+    base = StoreBase();
     std::array<bool, int(ItemField::Count)> seen{};
     FeedIndex::Span guid{}, encoded{};
     bool hasGuid = false, hasEncoded = false;
+    auto field = [&](ItemField f) {
+      switch (f) {
+        case ItemField::DcDate: return ModuleElement(kDublinCore, "dc", "date");
+        case ItemField::Title: return Own("title");
+        case ItemField::Link: return Own("link");
+        case ItemField::Description: return Own("description");
+        case ItemField::PubDate: return Own("pubDate");
+        case ItemField::Category: return Own("category");
+        case ItemField::Comments: return Own("comments");
+        case ItemField::Count: break;
+      }
+      return false;
+    };
     const int ok = Children([&] {
-      int field = 0;
-      while (field < int(ItemField::Count) &&
-             (seen[field] || !Named(reader_, kFieldNames[field].prefix, kFieldNames[field].local)))
-        ++field;
-      if (field < int(ItemField::Count)) {
-        seen[field] = true;
-        return ReadText(fields[field], /*itemText=*/true);
+      for (int f = 0; f < int(ItemField::Count); ++f) {
+        if (seen[f] || !field(ItemField(f))) continue;
+        seen[f] = true;
+        if (ItemField(f) == ItemField::Link) base = StoreBase();
+        return ReadText(fields[f], /*itemText=*/true);
       }
       // Stand-ins: a permalink guid for a missing link, the encoded content for an empty
       // description.
-      if (!hasGuid && Named(reader_, nullptr, "guid") && AttributeOf("isPermaLink") != "false") {
+      if (!hasGuid && Own("guid") && AttributeOf("isPermaLink") != "false") {
         hasGuid = true;
         return ReadText(guid, true);
       }
-      if (!hasEncoded && Named(reader_, "content", "encoded")) {
+      if (!hasEncoded && ModuleElement(kContentModule, "content", "encoded")) {
         hasEncoded = true;
         return ReadText(encoded, true);
       }
@@ -275,21 +336,17 @@ class FeedIndexBuilder {
   }
 
   // On an element's start tag: its text and character data, in document order, to `span`;
-  // returns with the reader past the element's end.
-  // On an element's start tag: its text and character data, in document order, to `span`;
-  // returns with the reader past the element's end. White space between elements reads as
-  // one blank (never at either end); in an item's texts a <br/> element stays a line break
-  // for the clean-up, as its escaped form does.
+  // returns with the reader past the element's end. White space between the pieces reads as
+  // one blank (never at either end); a text of blanks alone is empty. In an item's texts a
+  // <br/> element stays a line break for the clean-up, as its escaped form does.
   int ReadText(FeedIndex::Span& span, bool itemText = false) {
+    span = {};
     span.begin = std::uint32_t(index_.texts_.size());
-    if (xmlTextReaderIsEmptyElement(reader_)) {
-      span.length = 0;
-      return Read();
-    }
+    if (xmlTextReaderIsEmptyElement(reader_)) return Read();
     const int depth = xmlTextReaderDepth(reader_);
-    bool blankWaiting = false, blankAtTag = false, lastWasTag = false;
-    auto append = [&](const char* text, bool isTag) {
-      if (blankWaiting && (blankAtTag || isTag) && index_.texts_.size() > qsizetype(span.begin)) index_.texts_.append(' ');
+    bool blankWaiting = false;
+    auto append = [&](const char* text) {
+      if (blankWaiting && index_.texts_.size() > qsizetype(span.begin)) index_.texts_.append(' ');
       blankWaiting = false;
       if (text) index_.texts_.append(text);
     };
@@ -299,20 +356,14 @@ class FeedIndexBuilder {
       switch (type) {
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_CDATA:
-          append(Str(xmlTextReaderConstValue(reader_)), false);
-          lastWasTag = false;
+          append(Str(xmlTextReaderConstValue(reader_)));
           break;
         case XML_READER_TYPE_WHITESPACE:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
           blankWaiting = true;
-          blankAtTag = lastWasTag;
           break;
         case XML_READER_TYPE_ELEMENT:
-          append(itemText && IsBreakTag() ? "<br/>" : nullptr, true);
-          lastWasTag = true;
-          break;
-        case XML_READER_TYPE_END_ELEMENT:
-          lastWasTag = true;
+          append(itemText && IsBreakTag() ? "<br/>" : nullptr);
           break;
         case XML_READER_TYPE_ENTITY_REFERENCE:
           // A reference the document never declares: part of the text would be missing.
@@ -324,7 +375,13 @@ class FeedIndexBuilder {
       }
       ok = Read();
     }
-    span.length = std::uint32_t(index_.texts_.size() - span.begin);
+    const qsizetype length = index_.texts_.size() - span.begin;
+    const char* text = index_.texts_.constData() + span.begin;
+    if (std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+      index_.texts_.truncate(span.begin);
+    } else {
+      span.length = std::uint32_t(length);
+    }
     return ok;
   }
 
@@ -340,22 +397,48 @@ class FeedIndexBuilder {
  private:
   xmlTextReaderPtr reader_;
   FeedIndex& index_;
+  std::vector<std::string> own_;  // the namespaces of the feed's own elements
+  bool ownNone_ = false;          // and whether elements in no namespace count too
 };
+
+namespace {
+
+// The document's first bytes tell an empty file, and one that is no XML at all, from a
+// broken one.
+std::optional<QString> NotXml(const QByteArray& head) {
+  QByteArrayView text(head);
+  if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+  const bool utf16 = text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
+  if (utf16) text = text.sliced(2);
+  for (const char c : text) {
+    if (c == '\0' && utf16) continue;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (c == '<') return std::nullopt;
+    return QStringLiteral("файл не является документом RSS или Atom");
+  }
+  return QStringLiteral("файл пуст");
+}
+
+}  // namespace
 
 FeedIndex FeedIndex::Read(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw FeedDocumentError(file.errorString());
   if (file.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
   // Read by the parser in pieces: only the texts stay in memory.
-  return Parse(xmlReaderForFd(file.handle(), nullptr, nullptr, kParseOptions));
+  return Parse(xmlReaderForFd(file.handle(), nullptr, nullptr, kParseOptions), [&fileName] {
+    QFile again(fileName);
+    return again.open(QIODevice::ReadOnly) ? again.read(4096) : QByteArray();
+  });
 }
 
 FeedIndex FeedIndex::FromBytes(const QByteArray& bytes) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
-  return Parse(xmlReaderForMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kParseOptions));
+  return Parse(xmlReaderForMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kParseOptions),
+               [&bytes] { return bytes.left(4096); });
 }
 
-FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader) {
+FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader, const std::function<QByteArray()>& head) {
   if (!reader) throw FeedDocumentError(QStringLiteral("недостаточно памяти"));
   ErrorSink errors;
   xmlTextReaderSetStructuredErrorHandler(reader, CollectError, &errors);
@@ -365,23 +448,28 @@ FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader) {
   const bool completed = builder.Run();
   const bool declaresEntities = builder.declaresEntities, hasRoot = builder.hasRoot;
   xmlFreeTextReader(reader);
+  // Entities are where external files and expansion bombs come in, and feeds have no use
+  // for them: a document that declares any is refused, whatever else is wrong with it.
+  if (declaresEntities)
+    throw FeedParseError(QStringLiteral("документ объявляет сущности (ENTITY), такие документы не читаются"));
   if (!builder.undeclaredEntity.isEmpty()) {
+    // The line of the reference itself when the parser told it; else where it had read to.
     throw FeedParseError(QStringLiteral("Строка %1: Entity '%2' not defined")
-                             .arg(builder.undeclaredLine)
+                             .arg(errors.entityLine > 0 ? errors.entityLine : builder.undeclaredLine)
                              .arg(builder.undeclaredEntity));
+  }
+  if (!hasRoot) {
+    if (const std::optional<QString> problem = NotXml(head())) throw FeedParseError(*problem);
   }
   if (!completed || errors.fatal) {
     QString message = errors.message.isEmpty() ? QStringLiteral("документ не является XML") : errors.message;
     if (errors.line > 0) message = QStringLiteral("Строка %1: %2").arg(errors.line).arg(message);
     throw FeedParseError(message);
   }
-  // Entities are where external files and expansion bombs come in, and feeds have no use
-  // for them: a document that declares any is refused.
-  if (declaresEntities)
-    throw FeedParseError(QStringLiteral("документ объявляет сущности (ENTITY), такие документы не читаются"));
   if (!hasRoot) throw FeedParseError(QStringLiteral("документ пуст"));
   index.texts_.squeeze();
   index.items_.shrink_to_fit();
+  index.linkBases_.shrink_to_fit();
   return index;
 }
 

@@ -7,8 +7,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -23,7 +25,8 @@ class FeedDocumentError : public std::runtime_error {
   QString message_;
 };
 
-// The file is not well-formed XML (or declares entities); Message() is the parser's own text.
+// The file is not well-formed XML, declares entities, is empty or is no XML at all; Message()
+// is the parser's own text or the program's words.
 class FeedParseError : public FeedDocumentError {
  public:
   using FeedDocumentError::FeedDocumentError;
@@ -32,6 +35,11 @@ class FeedParseError : public FeedDocumentError {
 struct _xmlTextReader;
 
 enum class ItemField { Title, Link, Description, PubDate, DcDate, Category, Comments, Count };
+
+// How a text is written in the document: as mark-up (RSS texts, Atom "html" and "xhtml"),
+// as plain text (Atom "text", where "<" is a letter), or exactly as the view showed it (the
+// program's own archive).
+enum class TextForm { Markup, Plain, AsShown };
 
 class FeedIndex {
  public:
@@ -46,26 +54,38 @@ class FeedIndex {
   bool HasChannel() const { return hasChannel_; }
   QString ChannelTitle() const { return Text(channelTitle_); }
   QString ChannelLink() const { return Text(channelLink_); }
+  // The base the channel's link is relative to (xml:base in scope), empty when none is given.
+  QString ChannelLinkBase() const { return Text(channelLinkBase_); }
   QString ChannelBuilt() const { return Text(channelBuilt_); }
 
   int ItemCount() const { return int(items_.size()); }
   // The text of the item's first child element of that name: its text and character data
   // joined, text of white space only left out.
   QString Field(int item, ItemField field) const { return Text(items_[item][int(field)]); }
+  TextForm Form(int item, ItemField field) const {
+    return storedAsShown_ ? TextForm::AsShown : items_[item][int(field)].plain ? TextForm::Plain : TextForm::Markup;
+  }
+  // The base the item's link and comments are relative to (xml:base in scope), or empty.
+  QString LinkBase(int item) const { return Text(linkBases_[item]); }
+  // The channel holds the archive's marker: its texts are stored as they were shown.
+  bool StoredAsShown() const { return storedAsShown_; }
 
  private:
   struct Span {
     std::uint32_t begin = 0;
-    std::uint32_t length = 0;
+    std::uint32_t length : 31 = 0;
+    std::uint32_t plain : 1 = 0;
   };
   QString Text(Span span) const { return QString::fromUtf8(texts_.constData() + span.begin, span.length); }
 
   friend class FeedIndexBuilder;
-  static FeedIndex Parse(_xmlTextReader* reader);
+  static FeedIndex Parse(_xmlTextReader* reader, const std::function<QByteArray()>& head);
   bool rootHasChildren_ = false;
   bool hasChannel_ = false;
-  Span channelTitle_, channelLink_, channelBuilt_;
+  bool storedAsShown_ = false;
+  Span channelTitle_, channelLink_, channelBuilt_, channelLinkBase_;
   std::vector<std::array<Span, int(ItemField::Count)>> items_;
+  std::vector<Span> linkBases_;
   QByteArray texts_;  // every text, one after another, in UTF-8
 };
 

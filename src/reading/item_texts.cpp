@@ -1,26 +1,43 @@
 #include "reading/item_texts.h"
 
-#include "reading/feed_index.h"
 #include "reading/text_cleanup.h"
 
-namespace {
-
-// The view's texts from the raw ones: each cleaned; the date is pubDate, or dc:date.
-template <typename Raw>
-ItemTexts Clean(Raw raw) {
-  ItemTexts texts;
-  texts.title = CheckXMLStr(raw(ItemField::Title));
-  texts.link = CheckXMLStr(raw(ItemField::Link));
-  texts.description = CheckXMLStr(raw(ItemField::Description));
-  texts.pubDate = CheckXMLStr(raw(ItemField::PubDate));
-  if (texts.pubDate.isEmpty()) texts.pubDate = CheckXMLStr(raw(ItemField::DcDate));
-  texts.category = CheckXMLStr(raw(ItemField::Category));
-  texts.comments = CheckXMLStr(raw(ItemField::Comments));
-  return texts;
+QString ItemText(const FeedIndex& feed, int item, ItemField field) {
+  const QString raw = feed.Field(item, field);
+  switch (feed.Form(item, field)) {
+    case TextForm::AsShown:
+      return raw;
+    case TextForm::Plain:
+      return CheckPlainStr(raw);
+    case TextForm::Markup:
+      break;
+  }
+  return CheckXMLStr(raw);
 }
 
-}  // namespace
+QString ResolveLink(const QString& link, const QString& base, const QUrl& feedUrl) {
+  if (link.isEmpty()) return link;
+  const QUrl target(link);
+  if (!target.isValid() || !target.isRelative()) return link;
+  const QUrl from = base.isEmpty() ? feedUrl : feedUrl.resolved(QUrl(base));
+  if (!from.isValid() || from.isRelative() || from.host().isEmpty()) return link;
+  return from.resolved(target).toString();
+}
 
-ItemTexts ReadItemTexts(const FeedIndex& feed, int item) {
-  return Clean([&](ItemField field) { return feed.Field(item, field); });
+QString ChannelLinkOf(const FeedIndex& feed, const QUrl& feedUrl) {
+  return ResolveLink(feed.ChannelLink().trimmed(), feed.ChannelLinkBase(), feedUrl);
+}
+
+ItemTexts ReadItemTexts(const FeedIndex& feed, int item, const QUrl& feedUrl) {
+  auto text = [&](ItemField field) { return ItemText(feed, item, field); };
+  ItemTexts texts;
+  texts.title = text(ItemField::Title);
+  texts.link = ResolveLink(text(ItemField::Link), feed.LinkBase(item), feedUrl);
+  texts.description = text(ItemField::Description);
+  // The date is pubDate, or dc:date.
+  texts.pubDate = text(ItemField::PubDate);
+  if (texts.pubDate.isEmpty()) texts.pubDate = text(ItemField::DcDate);
+  texts.category = text(ItemField::Category);
+  texts.comments = ResolveLink(text(ItemField::Comments), feed.LinkBase(item), feedUrl);
+  return texts;
 }

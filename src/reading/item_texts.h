@@ -2,8 +2,9 @@
 // The texts of one feed item as the view shows them, after the clean-up.
 
 #include <QString>
+#include <QUrl>
 
-class FeedIndex;
+#include "reading/feed_index.h"
 
 struct ItemTexts {
   QString title;
@@ -15,4 +16,16 @@ struct ItemTexts {
   bool operator==(const ItemTexts&) const = default;
 };
 
-ItemTexts ReadItemTexts(const FeedIndex& feed, int item);
+// Links and the comments address are made absolute against the document's base (xml:base),
+// else against the address the feed came from.
+ItemTexts ReadItemTexts(const FeedIndex& feed, int item, const QUrl& feedUrl = {});
+
+// One field as shown, cleaned as its form asks; links are not resolved.
+QString ItemText(const FeedIndex& feed, int item, ItemField field);
+
+// The channel's link, resolved as items' links are.
+QString ChannelLinkOf(const FeedIndex& feed, const QUrl& feedUrl = {});
+
+// `link` made absolute against `base` (itself resolved against `feedUrl`); unchanged when it
+// is absolute already or nothing absolute is known to resolve it against.
+QString ResolveLink(const QString& link, const QString& base, const QUrl& feedUrl);

@@ -88,28 +88,38 @@ QString StripHTMLStr(const QString& s) {
   return out;
 }
 
-QString CheckXMLStr(const QString& str) {
+namespace {
+
+// Blanks and empty lines squeezed, each line break made CR LF; mark-up texts also lose their
+// tags and have their references decoded.
+QString Clean(const QString& str, bool markup) {
   QString r = TrimControlChars(str);
   if (r.isEmpty()) return r;
   ReplaceWhileFound(r, QLatin1String("  "), QLatin1String(" "));
   // A carriage return widens to CR LF first, then every line feed (that one's too) does.
   Replace(r, QLatin1String("\r"), kCrLf, Qt::CaseSensitive);
   Replace(r, QLatin1String("\n"), kCrLf, Qt::CaseSensitive);
-  const bool tags = r.contains(u'<');
+  const bool tags = markup && r.contains(u'<');
   if (tags) {
     for (const char* tag : {"<br>", "< br>", "<br >", "< br >"})
       Replace(r, QLatin1String(tag), kCrLf, Qt::CaseInsensitive);
-  }
-  Replace(r, QLatin1String("/ >"), QLatin1String("/>"), Qt::CaseInsensitive);
-  if (tags) {
+    Replace(r, QLatin1String("/ >"), QLatin1String("/>"), Qt::CaseInsensitive);
     for (const char* tag : {"<br/>", "< br/>", "<br />", "< br />"})
       Replace(r, QLatin1String(tag), kCrLf, Qt::CaseInsensitive);
+  } else if (markup) {
+    Replace(r, QLatin1String("/ >"), QLatin1String("/>"), Qt::CaseInsensitive);
   }
   ReplaceWhileFound(r, QLatin1String("\n \r"), QLatin1String("\n\r"));
   ReplaceWhileFound(r, QLatin1String("\r\n\r\n"), kCrLf);
   if (!r.isEmpty()) {
-    r = TrimControlChars(StripHTMLStr(r));
+    r = TrimControlChars(markup ? StripHTMLStr(r) : r);
     ReplaceWhileFound(r, QLatin1String("  "), QLatin1String(" "));
   }
   return r;
 }
+
+}  // namespace
+
+QString CheckXMLStr(const QString& str) { return Clean(str, true); }
+
+QString CheckPlainStr(const QString& str) { return Clean(str, false); }

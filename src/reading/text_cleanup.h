@@ -6,5 +6,8 @@
 
 QString CheckXMLStr(const QString& str);
 
+// The same for plain text: "<" and "&" are letters like any other.
+QString CheckPlainStr(const QString& str);
+
 // Drops everything from each "<" to the next ">", then decodes the references.
 QString StripHTMLStr(const QString& s);

@@ -5,11 +5,11 @@
 
 std::optional<ArchivedItem> ReadArchivedItem(const QString& itemXml) {
   try {
-    // Read as the view reads a feed; the text is already decoded from the file's code page,
-    // references stay as written.
+    // Read as the view reads the archive, marker and all; the text is already decoded from
+    // the file's code page, references stay as written.
     const FeedIndex feed = FeedIndex::FromBytes(
         QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel>") + itemXml.toUtf8() +
-        QByteArrayLiteral("</channel></rss>"));
+        QByteArrayLiteral("<aqvnewitems></aqvnewitems></channel></rss>"));
     if (feed.ItemCount() != 1) return std::nullopt;
     const ItemTexts t = ReadItemTexts(feed, 0);
     return ArchivedItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};

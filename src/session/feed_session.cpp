@@ -185,7 +185,7 @@ void FeedSession::LoadXmlFileGetTitle() {
     Report({ReportLevel::Error, kDocumentTitle, QStringLiteral("Файл не найден: \r") + file, std::nullopt});
     return;
   }
-  shown_.SetFile(file);
+  shown_.SetFile(file, QUrl(*url));
   const HeaderResult header = shown_.ReadHeader();
   if (header.parseFailed) ClearData();
   if (header.channel) view_.header = *header.channel;
@@ -382,7 +382,7 @@ void FeedSession::ShowFetched(const QString& file) {
   const std::optional<ShownItem>& shown = shown_.Shown();
   if (options_.storeItemPos && shown && !shown->link.isEmpty() && !filterChanged_ && shown_.File() == file) {
     const QString link = shown->link;
-    shown_.SetFile(file);
+    shown_.SetFile(file, shown_.FeedUrl());
     const int index = shown_.FindItem(link);
     if (index >= 0) {
       shown_.CurrentItemIndex = index;

@@ -25,7 +25,8 @@ QString HeaderParseFailure(const QString& detail) { return ParseFailureText(kHea
 
 ShownFeed::ShownFeed() = default;
 
-void ShownFeed::SetFile(const QString& fileName) {
+void ShownFeed::SetFile(const QString& fileName, const QUrl& feedUrl) {
+  feedUrl_ = feedUrl;
   if (fileName == file_) return;
   file_ = fileName;
   // A parse of another file stays until the new one is read: the load may hand it over.
@@ -33,6 +34,7 @@ void ShownFeed::SetFile(const QString& fileName) {
 
 void ShownFeed::Clear() {
   file_.clear();
+  feedUrl_.clear();
   shown_.reset();
   ForgetParse();
 }
@@ -97,9 +99,9 @@ const std::vector<int>& ShownFeed::Passing() {
       return text.isEmpty() || FilterPasses(filter.words, text, filter.anyWord);
     };
     for (int i = 0; i < feed_->ItemCount(); ++i) {
-      const QString title = CheckXMLStr(feed_->Field(i, ItemField::Title));
-      const QString link = CheckXMLStr(feed_->Field(i, ItemField::Link));
-      const QString description = CheckXMLStr(feed_->Field(i, ItemField::Description));
+      const QString title = ItemText(*feed_, i, ItemField::Title);
+      const QString link = ItemText(*feed_, i, ItemField::Link);
+      const QString description = ItemText(*feed_, i, ItemField::Description);
       if (passes(title) || passes(link) || passes(description)) passing_.push_back(i);
     }
   }
@@ -124,7 +126,7 @@ HeaderResult ShownFeed::ReadHeader() {
   ShownChannel channel;
   if (feed_->RootHasChildren()) {
     channel.title = feed_->ChannelTitle();
-    channel.link = feed_->ChannelLink();
+    channel.link = ChannelLinkOf(*feed_, feedUrl_);
     QString built = feed_->ChannelBuilt();
     if (built.isEmpty()) built = QStringLiteral("неизвестно");
     channel.date = QStringLiteral("Обновлено: ") + built;
@@ -157,7 +159,7 @@ ItemResult ShownFeed::ShowItem(int index) {
       const std::vector<int>& passing = Passing();
       passed = int(passing.size());
       if (index < passed) {
-        result.item = ReadItemTexts(*feed_, passing[index]);
+        result.item = ReadItemTexts(*feed_, passing[index], feedUrl_);
         shown_ = result.item;
         CurrentItemIndex = index;
         found = true;
@@ -195,6 +197,7 @@ int ShownFeed::FindItem(const QString& link) {
   }
   const std::vector<int>& passing = Passing();
   for (int i = 0; i < int(passing.size()); ++i)
-    if (CheckXMLStr(feed_->Field(passing[i], ItemField::Link)) == link) return i;
+    if (ResolveLink(ItemText(*feed_, passing[i], ItemField::Link), feed_->LinkBase(passing[i]), feedUrl_) == link)
+      return i;
   return -1;
 }

@@ -5,6 +5,7 @@
 // It knows no window: it hands back plain values and report requests.
 
 #include <QString>
+#include <QUrl>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -59,9 +60,11 @@ class ShownFeed {
  public:
   ShownFeed();
 
-  // The feed file shown; an empty name shows nothing.
-  void SetFile(const QString& fileName);
+  // The feed file shown, and the address it came from (relative links resolve against it);
+  // an empty name shows nothing.
+  void SetFile(const QString& fileName, const QUrl& feedUrl = {});
   const QString& File() const { return file_; }
+  const QUrl& FeedUrl() const { return feedUrl_; }
   // Takes a parse made elsewhere (while a download's body was checked, or on a worker) as
   // the parse of `fileName` as it is on disk now.
   void Adopt(const QString& fileName, std::shared_ptr<FeedIndex> parsed);
@@ -112,6 +115,7 @@ class ShownFeed {
   const std::vector<int>& Passing();
 
   QString file_;
+  QUrl feedUrl_;
   std::shared_ptr<const FeedIndex> feed_;
   QString parsedPath_;
   std::optional<FileIdentity> parsedFrom_;

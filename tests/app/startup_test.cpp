@@ -129,17 +129,19 @@ TEST(StartUp, ATerminationRequestDuringTheFirstFetchWritesTheState) {
 TEST(PrintFeed, PrintsWhatTheViewShowsOneObjectALine) {
   QTemporaryDir dir;
   const QString feed = dir.filePath("feed.xml");
-  ASSERT_TRUE(WriteBytes(feed, "<rss><channel><title>Лента</title><lastBuildDate>сегодня</lastBuildDate>"
+  ASSERT_TRUE(WriteBytes(feed, "<rss><channel><title>Лента</title><link>../news/</link><lastBuildDate>сегодня</lastBuildDate>"
                                "<item><title>Первая  новость</title><link>http://x/1</link>"
                                "<description>один&lt;br&gt;два</description><category>Наука</category></item>"
                                "<item><title>Вторая</title><comments>http://x/c</comments></item></channel></rss>"));
   QProcess process;
-  process.start(QStringLiteral(QUORVANE_PROGRAM_BINARY), {"--print-feed", feed});
+  // The channel's link as the header opens it: resolved against the address the feed came from.
+  process.start(QStringLiteral(QUORVANE_PROGRAM_BINARY), {"--print-feed", feed, "https://x.example/feeds/rss.xml"});
   ASSERT_TRUE(process.waitForFinished(20000));
   EXPECT_EQ(process.exitCode(), 0);
   const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
-  EXPECT_EQ(lines[0], QStringLiteral("{\"channel\":{\"date\":\"Обновлено: сегодня\",\"title\":\"Лента\"}}"));
+  EXPECT_EQ(lines[0], QStringLiteral("{\"channel\":{\"date\":\"Обновлено: сегодня\",\"link\":\"https://x.example/news/\","
+                                     "\"title\":\"Лента\"}}"));
   EXPECT_EQ(lines[1], QStringLiteral("{\"item\":{\"category\":\"Наука\",\"comments\":\"\",\"date\":\"\","
                                      "\"description\":\"один\\r\\nдва\",\"link\":\"http://x/1\",\"title\":\"Первая новость\"}}"));
   EXPECT_EQ(lines[2], QStringLiteral("{\"item\":{\"category\":\"\",\"comments\":\"http://x/c\",\"date\":\"\","

@@ -3,6 +3,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+
 #include "archive/archive.h"
 #include "archive/archive_templates.h"
 #include "platform/ansi_text.h"
@@ -95,6 +98,28 @@ std::optional<ArchivedItem> FirstItemAsShown(const QString& archiveText, QString
   if (feed.ItemCount() < 1) return std::nullopt;
   const ItemTexts t = ReadItemTexts(feed, 0);
   return ArchivedItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
+}
+
+// What any XML reader reads from the first stored item: libxml2's own tree and XPath's
+// string value of each field, no clean-up of the program's.
+ArchivedItem AsAnyReaderReadsIt(const QString& archiveText) {
+  const QByteArray bytes = ansi::Encode(archiveText);
+  xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+  EXPECT_TRUE(doc) << archiveText.toStdString();
+  if (!doc) return {};
+  xmlXPathContextPtr context = xmlXPathNewContext(doc);
+  auto field = [&](const char* name) {
+    const QByteArray path = QByteArray("string(/rss/channel/item[1]/") + name + ")";
+    xmlXPathObjectPtr value = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(path.constData()), context);
+    const QString text = value && value->stringval ? QString::fromUtf8(reinterpret_cast<const char*>(value->stringval)) : QString();
+    xmlXPathFreeObject(value);
+    return text;
+  };
+  ArchivedItem item{field("title"), field("link"), field("pubDate"), field("category"), field("description"),
+                    field("comments")};
+  xmlXPathFreeContext(context);
+  xmlFreeDoc(doc);
+  return item;
 }
 
 // A random text as a feed might hold it, before the clean-up: line breaks of every kind,
@@ -250,11 +275,20 @@ TEST(ArchiveRoundTrip, EveryTextTheReaderShowsIsStoredReadBackAndRemoved) {
   const QString channel = MakeArchiveChannelTemplate("Quorvane", "https://quorvane.org/");
   const QString itemTemplate = MakeArchiveItemTemplate();
   QRandomGenerator random(20261212);
+  // First the texts that were stored escaped twice: a link and a title with "&".
+  const std::vector<ArchivedItem> fixed = {
+      {"AT&T", "https://k.example/k?a=1&b=2", "Sun, 13 Dec 2026", "R&D", "x &lt; y &amp; z <b>", "https://k.example/c?a&b"},
+      {"I <3 shell scripts", "https://k.example/q?x=1&amp;y=2", "", "", "line one\r\n\r\nline two & three", ""},
+  };
   for (int round = 0; round < 400; ++round) {
     ArchivedItem shown;
-    for (QString* field : {&shown.title, &shown.link, &shown.pubDate, &shown.category, &shown.description,
-                           &shown.comments})
-      *field = CheckXMLStr(RandomFeedText(random));
+    if (round < int(fixed.size())) {
+      shown = fixed[round];
+    } else {
+      for (QString* field : {&shown.title, &shown.link, &shown.pubDate, &shown.category, &shown.description,
+                             &shown.comments})
+        *field = CheckXMLStr(RandomFeedText(random));
+    }
     if (shown.title.isEmpty() && shown.link.isEmpty()) shown.title = "t";
 
     const ArchiveAddResult added =
@@ -274,6 +308,9 @@ TEST(ArchiveRoundTrip, EveryTextTheReaderShowsIsStoredReadBackAndRemoved) {
     EXPECT_EQ(back->category, shown.category) << round;
     EXPECT_EQ(back->description, shown.description) << round;
     EXPECT_EQ(back->comments, shown.comments) << round;
+    // The file is an ordinary RSS file: any XML reader reads the same texts from it.
+    EXPECT_EQ(AsAnyReaderReadsIt(stored), shown) << round << "\n" << stored.toStdString();
+    if (round == 0) EXPECT_TRUE(stored.contains("<link>https://k.example/k?a=1&amp;b=2</link>")) << stored.toStdString();
 
     // Adding it again is refused; removing it leaves the empty archive.
     EXPECT_EQ(AddToArchive(stored, channel, itemTemplate, "Quorvane", shown, QDateTime()).outcome,

@@ -317,12 +317,12 @@ TEST_F(Downloads, ABodyThatIsNoFeedKeepsTheLastGoodCopy) {
   } cases[] = {
       {"an error page", "<html><body><h1>Service unavailable</h1></body></html>", "не является лентой"},
       {"broken mark-up", "<!DOCTYPE html><html><body><p>Oops<br></body></html>", "Строка"},
-      {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Строка"},
+      {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "файл не является документом RSS или Atom"},
       {"bad UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel><title>\xff\xfe</title></channel></rss>",
        "UTF-8"},
       {"entities", "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaa\">]><rss><channel>&a;</channel></rss>",
        "ENTITY"},
-      {"nothing", "", "Строка"},
+      {"nothing", "", "файл пуст"},
   };
   for (const auto& c : cases) {
     server.Route("/feed.xml", TestResponse::Body(c.body));

@@ -1,4 +1,4 @@
-#include "app/print_feed.h"
+#include "session/print_feed.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,19 +14,20 @@ void PrintLine(QTextStream& out, const QJsonObject& object) {
 
 }  // namespace
 
-int PrintFeed(const QString& file, QTextStream& out, QTextStream& err) {
+int PrintFeed(const QString& file, QTextStream& out, QTextStream& err, const QUrl& feedUrl) {
   if (!QFileInfo(file).isFile()) {
     err << QStringLiteral("Файл не найден: ") << file << '\n';
     return 1;
   }
   ShownFeed session;
-  session.SetFile(file);
+  session.SetFile(file, feedUrl);
   const HeaderResult header = session.ReadHeader();
   if (header.parseFailed) {
     for (const ReportRequest& report : header.reports) err << QString(report.text).replace("\r\n", "\n") << '\n';
     return 1;
   }
   PrintLine(out, {{"channel", QJsonObject{{"title", header.channel ? header.channel->title : QString()},
+                                          {"link", header.channel ? header.channel->link : QString()},
                                           {"date", header.channel ? header.channel->date : QString()}}}});
   QString status = header.reports.empty() ? QString() : header.reports.back().text;
   for (int index = 0;; ++index) {

@@ -1,5 +1,7 @@
 #include "app/feed_view.h"
 
+#include <QStyleOptionComboBox>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -197,6 +199,7 @@ void FeedView::FitItemBar() {
   for (const auto& [button, design] : {std::pair{button2_, 56}, {button1_, 56}})
     button->setFixedWidth(std::max(design, metrics.horizontalAdvance(button->text()) + 14));
   chBFiltered_->setFixedWidth(std::max(76, chBFiltered_->sizeHint().width()));
+  jumpList_->setFixedWidth(JumpListWidth());
   editFilter_->move(6, 7);
   chBFiltered_->move(editFilter_->x() + editFilter_->width() + 7, 7);
   const int left = chBFiltered_->x() + chBFiltered_->width();
@@ -204,6 +207,20 @@ void FeedView::FitItemBar() {
   panel3_->setMinimumWidth(left + 8 + right);
   PlaceItemBar();
   if (OnItemBarWidth) OnItemBarWidth();
+}
+
+int FeedView::JumpListWidth() const {
+  // Room for the largest number in the list, whatever its digits.
+  const QFontMetrics metrics(jumpList_->font());
+  const qsizetype digits = QString::number(std::max(jumpNumbers_->Count(), 1)).size();
+  int widest = 0;
+  for (char c = '0'; c <= '9'; ++c)
+    widest = std::max(widest, metrics.horizontalAdvance(QString(digits, QLatin1Char(c))));
+  QStyleOptionComboBox option;
+  option.initFrom(jumpList_);
+  const QSize need =
+      jumpList_->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), jumpList_);
+  return std::max(40, need.width());
 }
 
 void FeedView::Show(const FeedViewState& state) {
@@ -215,7 +232,10 @@ void FeedView::Show(const FeedViewState& state) {
   if (state.item != shown_.item || !painted_) ShowItem(state.item);
   button2_->setEnabled(state.backEnabled);
   button1_->setEnabled(state.nextEnabled);
-  if (jumpNumbers_->Count() != state.jumpCount) jumpNumbers_->SetCount(state.jumpCount);
+  if (jumpNumbers_->Count() != state.jumpCount) {
+    jumpNumbers_->SetCount(state.jumpCount);
+    if (JumpListWidth() != jumpList_->width()) FitItemBar();
+  }
   if (jumpList_->currentIndex() != state.jumpIndex) jumpList_->setCurrentIndex(state.jumpIndex);
   jumpList_->setEnabled(state.jumpEnabled);
   button3_->setText(state.archiveRemoves ? kArchiveRemove : kArchiveAdd);

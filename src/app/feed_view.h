@@ -27,6 +27,8 @@ class FeedView : public QWidget {
 
   // Paints the state; only what changed is touched.
   void Show(const FeedViewState& state);
+  // The jump list's width: its design width, or what its largest number needs.
+  int JumpListWidth() const;
   // The filter as the state file restored it, without telling anyone.
   void RestoreFilter(const QString& words, bool checked);
   // Widths of the item bar from the font on screen; its least width follows.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QStyleOptionComboBox>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -356,15 +359,22 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
                                form.View().Button1()};
   form.View().ChannelTitleLabel()->SetCaption(QStringLiteral("Новости науки и техники"));
   form.View().ChannelDateLabel()->SetCaption(QStringLiteral("Обновлено: Sat, 12 Dec 2026 10:00:00 +0300"));
-  for (const QFont& font : {dejavu, wider}) {
+  for (const auto& [font, items] : {std::pair{dejavu, 5}, {wider, 5}, {dejavu, 100000}, {wider, 10000}}) {
     form.setFont(font);
+    // The jump list holds every item's number, the last one chosen.
+    FeedViewState state;
+    state.jumpCount = items;
+    state.jumpIndex = items - 1;
+    state.jumpEnabled = true;
+    form.View().Show(state);
     for (int toggle = 0; toggle < 2; ++toggle) {
       if (toggle) form.News().RuvXPSpeedButton1->click();  // the side panel off
       form.resize(100, 300);                        // held to the least width
       for (int width = form.width(); width <= 1000; width += 37) {
         form.resize(width, 300);
         QCoreApplication::processEvents();
-        const std::string at = font.family().toStdString() + " " + std::to_string(font.letterSpacing()) + " width " +
+        const std::string at = font.family().toStdString() + " " + std::to_string(font.letterSpacing()) + " " +
+                               std::to_string(items) + " items, width " +
                                std::to_string(form.width()) + (toggle ? " no panel" : " panel");
         EXPECT_GE(form.Tabs().width(), 480) << at;
         for (QLabel* header : {static_cast<QLabel*>(form.View().ChannelTitleLabel()), static_cast<QLabel*>(form.View().ChannelDateLabel())}) {
@@ -381,6 +391,14 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
           if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
             EXPECT_GE(button->width(), std::min(text + 8, button->sizeHint().width())) << w->objectName().toStdString() << " " << at;
+          }
+          if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            // The chosen number fits the field the list paints it in.
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            EXPECT_EQ(combo->currentText(), QString::number(items)) << at;
+            EXPECT_GE(field.width(), QFontMetrics(combo->font()).horizontalAdvance(combo->currentText())) << at;
           }
         }
       }

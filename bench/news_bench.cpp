@@ -1,14 +1,18 @@
-// The news page renderer against a bare libxml2 HTML parse of the same page of 5,000
-// anchors: the lines of the page, and the whole render into the panel's labels.
+// The news page against a bare libxml2 HTML parse of the same page, for pages of 5,000 and
+// 50,000 anchors: reading its lines, rendering them into the panel, and clearing them again.
+// The ratios stay the same from the small page to the large one when both grow linearly;
+// "longest_turn_ms" is the longest the window waited for its turn while the page went in.
 
 #include <benchmark/benchmark.h>
 
 #include "bench_main.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <libxml/HTMLparser.h>
+#include <map>
 #include <memory>
 
 #include "news/news_page.h"
@@ -16,19 +20,22 @@
 
 namespace {
 
-const QString& Page() {
-  static const QString page = [] {
-    QString text = QStringLiteral("<html><body>");
-    for (int i = 0; i < 5000; ++i)
-      text += QStringLiteral("<a href=\"https://example.org/%1\" color=navy align=left>Новость номер %1<br>вторая строка</a>\n")
+const QString& Page(int anchors) {
+  static std::map<int, QString> pages;
+  QString& page = pages[anchors];
+  if (page.isEmpty()) {
+    page = QStringLiteral("<html><body>");
+    for (int i = 0; i < anchors; ++i)
+      page += QStringLiteral("<a href=\"https://example.org/%1\" color=navy align=left>Новость номер %1<br>вторая "
+                             "строка, длиннее ширины панели</a>\n")
                   .arg(i);
-    return text + QStringLiteral("</body></html>");
-  }();
+    page += QStringLiteral("</body></html>");
+  }
   return page;
 }
 
 void BM_BareHtmlParse(benchmark::State& state) {
-  const QByteArray utf8 = Page().toUtf8();
+  const QByteArray utf8 = Page(int(state.range(0))).toUtf8();
   for (auto _ : state) {
     htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), nullptr, "UTF-8",
                                     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
@@ -36,14 +43,15 @@ void BM_BareHtmlParse(benchmark::State& state) {
     xmlFreeDoc(doc);
   }
 }
-BENCHMARK(BM_BareHtmlParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareHtmlParse)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NewsLines(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ParseNewsPage(Page()));
+  const QString& page = Page(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ParseNewsPage(page));
 }
-BENCHMARK(BM_NewsLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NewsLines)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The panel in a window of its own, in a throw-away program folder.
+// The panel in a shown window of its own, in a throw-away program folder.
 struct PanelHost {
   PanelHost() {
     auto* row = new QHBoxLayout(&window);
@@ -51,10 +59,22 @@ struct PanelHost {
     services.programFolder = folder.path();
     panel = new NewsPanel(&window, services);
     row->addWidget(panel->Panel1);
+    window.resize(400, 300);
+    window.show();
   }
-  void Render() {
-    panel->RenderNewsPage(Page());
-    while (panel->Rendering()) QCoreApplication::processEvents();
+  // Renders the page as the cycle does, the window taking its turns; returns the longest
+  // time between two turns, in milliseconds.
+  double Render(const QString& page) {
+    panel->RenderNewsPage(page);
+    QElapsedTimer turn;
+    turn.start();
+    double longest = 0;
+    while (panel->Rendering() || panel->LinesView()->Relaying()) {
+      QCoreApplication::processEvents();
+      longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+      turn.restart();
+    }
+    return longest;
   }
   QTemporaryDir folder;
   QWidget window;
@@ -63,26 +83,35 @@ struct PanelHost {
 
 void BM_RenderIntoThePanel(benchmark::State& state) {
   PanelHost host;
-  for (auto _ : state) host.Render();
+  const QString& page = Page(int(state.range(0)));
+  double longest = 0;
+  for (auto _ : state) longest = std::max(longest, host.Render(page));
+  state.counters["longest_turn_ms"] = longest;
 }
-BENCHMARK(BM_RenderIntoThePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RenderIntoThePanel)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Taking 5,000 lines down again, to the last of them.
+// Taking every line down again, as switching the panel off does.
 void BM_ClearThePanel(benchmark::State& state) {
   PanelHost host;
-  host.window.show();
+  const QString& page = Page(int(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    host.Render();
+    host.Render(page);
     state.ResumeTiming();
     host.panel->ClearNewsLabels();
-    while (host.panel->Clearing()) QCoreApplication::processEvents();
   }
 }
-BENCHMARK(BM_ClearThePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ClearThePanel)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  return RunBenchmarks(argc, argv, {{"BM_NewsLines", "BM_BareHtmlParse", "news lines / bare HTML parse"}}, [] {});
+  return RunBenchmarks(argc, argv,
+                       {{"BM_NewsLines/5000", "BM_BareHtmlParse/5000", "news lines / bare HTML parse, 5,000"},
+                        {"BM_NewsLines/50000", "BM_BareHtmlParse/50000", "news lines / bare HTML parse, 50,000"},
+                        {"BM_RenderIntoThePanel/5000/iterations:3", "BM_BareHtmlParse/5000", "render / bare HTML parse, 5,000"},
+                        {"BM_RenderIntoThePanel/50000/iterations:3", "BM_BareHtmlParse/50000", "render / bare HTML parse, 50,000"},
+                        {"BM_ClearThePanel/5000/iterations:3", "BM_BareHtmlParse/5000", "clear / bare HTML parse, 5,000"},
+                        {"BM_ClearThePanel/50000/iterations:3", "BM_BareHtmlParse/50000", "clear / bare HTML parse, 50,000"}},
+                       [] {});
 }

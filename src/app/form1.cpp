@@ -254,6 +254,8 @@ void TForm1::FormShow() {
   // Tab 0 was current all along, so no tab change loads the archive by itself.
   if (RuvTabSet1_->TabIndex() == 0) RuvTabSet1Changed(0);
   news_->UpdateTimer();
+  // The loader stands in the panel until the first page is on view.
+  if (news_->TimerAdvertisingShow->Enabled()) news_->ShowLoader();
 }
 
 void TForm1::N9Click() {

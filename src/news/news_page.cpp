@@ -74,9 +74,11 @@ QString DecodeNewsPage(const QByteArray& bytes) {
     QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
     return utf16(bytes.mid(2));
   }
-  // A charset declared near the top of the page.
-  static const QRegularExpression declared(QStringLiteral("charset\\s*=\\s*[\"']?([A-Za-z0-9_\\-]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+  // A charset declared near the top of the page, in a meta element: the same words in the
+  // page's text declare nothing.
+  static const QRegularExpression declared(
+      QStringLiteral("<meta\\b[^<>]*\\bcharset\\s*=\\s*[\"']?([A-Za-z0-9_\\-]+)"),
+      QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(2048)));
   if (match.hasMatch()) {
     QStringDecoder decoder(match.captured(1).toLatin1().constData());
@@ -111,7 +113,8 @@ Qt::Alignment NewsAlign(const QString& align) {
 }
 
 int NewsFontSize(const QString& fontsize) {
-  if (fontsize.isEmpty()) return 8;
+  // Blanks may lead the number but not trail it.
+  if (fontsize.isEmpty() || fontsize.back().isSpace()) return 8;
   bool ok = false;
   int value = 0;
   if (fontsize.startsWith(u'$'))

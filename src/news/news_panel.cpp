@@ -9,10 +9,11 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "controls/view/url_label.h"
 #include <QLayout>
 #include <QPointer>
 #include <QThreadPool>
+
+#include "platform/widget_hooks.h"
 
 QUrl NewsPageUrl(const QString& homePage) {
   const QByteArray own = qgetenv("QUORVANE_NEWS_URL");
@@ -36,10 +37,6 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   renderStep_->setSingleShot(true);
   renderStep_->setInterval(0);
   connect(renderStep_, &QTimer::timeout, this, [this] { RenderBatch(); });
-  clearStep_ = new QTimer(this);
-  clearStep_->setSingleShot(true);
-  clearStep_->setInterval(0);
-  connect(clearStep_, &QTimer::timeout, this, [this] { ClearBatch(); });
   Panel1 = new QWidget(parent);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedWidth(kColumnWidth);
@@ -49,7 +46,7 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   RuvXPSpeedButton1 = new TRuvXPSpeedButton(Panel4);
   RuvXPSpeedButton1->setObjectName(QStringLiteral("RuvXPSpeedButton1"));
   RuvXPSpeedButton1->resize(kSwitchStripWidth, 40);
-  RuvXPSpeedButton1->setToolTip(QStringLiteral("Отключить \"Тарвел\""));
+  SetHint(RuvXPSpeedButton1, QStringLiteral("Отключить \"Тарвел\""));
   // A flat strip of a button: square, no outer ring, a left-to-right face, its arrow gray
   // until the pointer is over it.
   RuvXPSpeedButton1->SetStyleButton(sbRectangle);
@@ -86,13 +83,16 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   ScrollBoxAdvertising = new QScrollArea(RGBScrollBoxAdvertising);
   ScrollBoxAdvertising->setObjectName(QStringLiteral("ScrollBoxAdvertising"));
   ScrollBoxAdvertising->setFrameShape(QFrame::NoFrame);
-  ScrollBoxAdvertising->setWidgetResizable(true);
+  // The lines take the viewport's width and their own height.
+  ScrollBoxAdvertising->setWidgetResizable(false);
   ScrollBoxAdvertising->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrollBoxAdvertising->setFont(QFont(QStringLiteral("Tahoma"), 8));
   ScrollBoxAdvertising->verticalScrollBar()->setSingleStep(4);
   ScrollBoxAdvertising->setFocusPolicy(Qt::ClickFocus);
-  lines_ = MakeLinesHost();
+  lines_ = new NewsLinesView(services_.urls);
+  lines_->OnClick = [this] { ScrollBoxAdvertising->setFocus(Qt::MouseFocusReason); };
   ScrollBoxAdvertising->setWidget(lines_);
+  lines_->SetWidth(ScrollBoxAdvertising->viewport()->width());
   ScrollBoxAdvertising->hide();
   ScrollBoxAdvertising->viewport()->installEventFilter(this);
   column->addWidget(ScrollBoxAdvertising, 1);
@@ -107,21 +107,10 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   };
 }
 
-QWidget* NewsPanel::MakeLinesHost() {
-  auto* host = new QWidget;
-  host->setObjectName(QStringLiteral("NewsLines"));
-  auto* stack = new QVBoxLayout(host);
-  stack->setContentsMargins(8, 6, 8, 6);
-  stack->setSpacing(0);
-  stack->addStretch();
-  return host;
-}
-
 NewsPanel::~NewsPanel() {
   destroying_ = true;
   *alive_ = false;
   job_.reset();
-  for (QWidget* old : departing_) delete old;
   TimerAdvertisingShow->SetEnabled(false);
   pause_->SetEnabled(false);
 }
@@ -136,11 +125,12 @@ bool NewsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Panel1 && event->type() == QEvent::Resize) LayOut();
   if (watched == ScrollBoxAdvertising->viewport()) {
     if (event->type() == QEvent::Wheel) {
-      // One step per notch, down for a turn toward the user.
-      const auto* wheel = static_cast<QWheelEvent*>(event);
-      Wheel(wheel->angleDelta().y() < 0 ? 1 : -1);
+      // One step per notch, down for a turn toward the user; a sideways turn moves nothing.
+      const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+      if (turn != 0) Wheel(turn < 0 ? 1 : -1);
       return true;
     }
+    if (event->type() == QEvent::Resize) lines_->SetWidth(ScrollBoxAdvertising->viewport()->width());
     if (event->type() == QEvent::MouseButtonPress) ScrollBoxAdvertising->setFocus(Qt::MouseFocusReason);
   }
   return QObject::eventFilter(watched, event);
@@ -153,7 +143,8 @@ void NewsPanel::Wheel(int notches) {
 
 void NewsPanel::RuvXPSpeedButton1MouseEnter() {
   if (destroying_) return;
-  RuvXPSpeedButton1->setToolTip(Shown() ? QStringLiteral("Отключить \"Тарвел\"") : QStringLiteral("Включить \"Тарвел\""));
+  // Under the pointer and on the status line alike.
+  SetHint(RuvXPSpeedButton1, Shown() ? QStringLiteral("Отключить \"Тарвел\"") : QStringLiteral("Включить \"Тарвел\""));
 }
 
 void NewsPanel::UpdateTimer() {
@@ -196,15 +187,26 @@ void NewsPanel::RuvXPSpeedButton1Click(QObject* Sender) {
   if (Sender == RuvXPSpeedButton1 && TimerAdvertisingShow->Enabled()) TimerRestart(*TimerAdvertisingShow, true);
 }
 
-void NewsPanel::TimerAdvertisingShowTimer() {
-  // One fetch at a time; a hidden panel waits for the next time it is shown.
-  if (destroying_ || !Shown() || fetching_ || Rendering() || pause_->Enabled()) return;
-  TimerAdvertisingShow->SetInterval(kCycleMs);
+void NewsPanel::ShowLoader() {
+  if (destroying_ || !Shown()) return;
   ScrollBoxAdvertising->hide();
   if (ImageLoader->isHidden()) {
     loaderMovie_->start();
     ImageLoader->show();
   }
+}
+
+void NewsPanel::TimerAdvertisingShowTimer() {
+  // A hidden panel waits for the next time it is shown.
+  if (destroying_ || !Shown()) return;
+  // One fetch at a time: a panel shown again while one is under way shows the loader until
+  // its page is on view.
+  if (fetching_ || Rendering() || pause_->Enabled()) {
+    if (lines_->Count() == 0) ShowLoader();
+    return;
+  }
+  TimerAdvertisingShow->SetInterval(kCycleMs);
+  ShowLoader();
   // The loader shows for a moment before the fetch; the window stays free meanwhile.
   pause_->SetEnabled(true);
 }
@@ -213,11 +215,7 @@ void NewsPanel::EndCycle() {
   pause_->SetEnabled(false);
   ImageLoader->hide();
   loaderMovie_->stop();
-  // Wrapped out of sight, so the lines are laid out once, when they show.
-  const bool linesShown = !lines_->isHidden();
-  lines_->hide();
-  for (TURLLabel* line : Lines()) line->setWordWrap(true);
-  lines_->setVisible(linesShown || !Rendering());
+  if (!Rendering()) lines_->show();
   ScrollBoxAdvertising->show();
 }
 
@@ -294,7 +292,7 @@ void NewsPanel::LinesRead(quint64 render, std::vector<NewsLine> lines) {
   spacer.fontSize = Panel1->window()->font().pointSize();
   lines.push_back(spacer);
   queue_.assign(std::make_move_iterator(lines.rbegin()), std::make_move_iterator(lines.rend()));
-  // The lines go in out of sight and show together: a layout per batch would grow with the page.
+  // The lines go in out of sight and show together.
   lines_->hide();
   RenderBatch();
 }
@@ -317,25 +315,8 @@ void NewsPanel::RenderBatch() {
 }
 
 void NewsPanel::AddNewsLine(const NewsLine& line) {
-  auto* label = new TURLLabel(services_.urls, lines_);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(line.align | Qt::AlignTop);
-  QPalette colour = label->palette();
-  colour.setColor(QPalette::WindowText, line.color);
-  label->setPalette(colour);
-  label->SetURLFontColor(QColor(0, 0, 255));
-  QFont font = ScrollBoxAdvertising->font();
-  font.setItalic(line.italic);
-  font.setBold(line.bold);
-  if (line.fontSize > 0) font.setPointSize(line.fontSize);
-  label->setFont(font);
-  label->SetCaption(QString(line.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  label->SetURL(line.url);
-  label->setWordWrap(false);
-  label->OnClick = [this] { ScrollBoxAdvertising->setFocus(Qt::MouseFocusReason); };
-  // Stacked from the top in the order made, above the stretch that keeps them up.
-  auto* stack = static_cast<QVBoxLayout*>(lines_->layout());
-  stack->insertWidget(stack->count() - 1, label);
+  // Stacked from the top in the order made; a line with a link is drawn in the link blue.
+  lines_->Add(line);
 }
 
 void NewsPanel::ClearNewsLabels() {
@@ -343,41 +324,7 @@ void NewsPanel::ClearNewsLabels() {
   queue_.clear();
   ++renders_;
   rendered_ = nullptr;
-  if (Lines().empty()) return;
-  // The old lines leave with their host, which goes a batch at a time out of sight: taken
-  // out of the layout one by one, each line would make it look through all the others.
-  QWidget* old = ScrollBoxAdvertising->takeWidget();
-  lines_ = MakeLinesHost();
-  ScrollBoxAdvertising->setWidget(lines_);
-  old->hide();
-  delete old->layout();
-  departing_.push_back(old);
-  clearStep_->start();
+  lines_->Clear();
 }
 
-void NewsPanel::ClearBatch() {
-  while (!departing_.empty()) {
-    QWidget* old = departing_.front();
-    const QObjectList children = old->children();
-    int n = 0;
-    for (auto it = children.rbegin(); it != children.rend() && n < kRenderBatch * 2; ++it, ++n) delete *it;
-    if (n < kRenderBatch * 2) {
-      delete old;
-      departing_.pop_front();
-    }
-    if (n > 0) break;
-  }
-  if (!departing_.empty()) clearStep_->start();
-}
-
-std::vector<TURLLabel*> NewsPanel::Lines() const {
-  std::vector<TURLLabel*> lines;
-  for (TURLLabel* label : lines_->findChildren<TURLLabel*>(Qt::FindDirectChildrenOnly)) lines.push_back(label);
-  return lines;
-}
-
-int NewsPanel::NewsContentHeight() const {
-  int height = 0;
-  for (TURLLabel* label : Lines()) height = std::max(height, label->y() + label->height());
-  return height;
-}
+int NewsPanel::NewsContentHeight() const { return lines_->ContentHeight(); }

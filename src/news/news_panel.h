@@ -10,7 +10,6 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,10 +18,10 @@
 #include "controls/panels/ruv_groupbox.h"
 #include "controls/style/image_list.h"
 #include "feeds/downloader.h"
+#include "news/news_lines_view.h"
 #include "news/news_page.h"
 #include "platform/app_timer.h"
 
-class TURLLabel;
 class UrlOpener;
 
 struct NewsPanelServices {
@@ -71,20 +70,21 @@ class NewsPanel : public QObject {
   void RuvXPSpeedButton1Click(QObject* Sender);
   void RuvXPSpeedButton1MouseEnter();
   void TimerAdvertisingShowTimer();
+  // The loader in place of the lines while the page is on its way (at the first show).
+  void ShowLoader();
   // Download or fall back, read, render, sound; the cycle ends when the page is on view.
   void FetchNewsPage(const QUrl& url);
   // The page's lines go in a batch at a time, so a long page never holds the window up;
   // `rendered` runs once the last is in.
   void RenderNewsPage(const QString& page, std::function<void()> rendered = {});
   bool Rendering() const { return !queue_.empty(); }
-  // Lines cleared away are still being taken down.
-  bool Clearing() const { return !departing_.empty(); }
   // A cycle is under way: the loader's pause, the fetch or the rendering.
   bool InCycle() const { return fetching_ || Rendering() || pause_->Enabled(); }
   void AddNewsLine(const NewsLine& line);
   void ClearNewsLabels();
   int NewsContentHeight() const;
-  std::vector<TURLLabel*> Lines() const;
+  const std::vector<NewsLine>& Lines() const { return lines_->Lines(); }
+  NewsLinesView* LinesView() const { return lines_; }
   // The timer runs exactly while the panel and the window are both on screen.
   void UpdateTimer();
   // The switch kept vertically centred in the column, the group box beside the strip.
@@ -95,7 +95,7 @@ class NewsPanel : public QObject {
   void EndCycle();
   // The downloader the panel fetches with when it was given no fetch of its own.
   FeedDownloader& Downloader() { return downloader_; }
-  static constexpr int kRenderBatch = 100;
+  static constexpr int kRenderBatch = 250;
   // A page this long (in characters) is read on a worker.
   static constexpr int kPageReadAside = 64 * 1024;
 
@@ -106,8 +106,6 @@ class NewsPanel : public QObject {
   void PageArrived(bool fetched);
   void LinesRead(quint64 render, std::vector<NewsLine> lines);
   void RenderBatch();
-  void ClearBatch();
-  QWidget* MakeLinesHost();
 
   NewsPanelServices services_;
   FeedDownloader downloader_;
@@ -115,11 +113,9 @@ class NewsPanel : public QObject {
   std::vector<NewsLine> queue_;  // lines still to go in, last first
   std::function<void()> rendered_;
   QTimer* renderStep_;
-  QTimer* clearStep_;
-  std::deque<QWidget*> departing_;  // hosts of cleared lines, taken down a batch at a time
   quint64 renders_ = 0;             // counts pages begun: a late one has no say
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  QWidget* lines_;
+  NewsLinesView* lines_;
   QMovie* loaderMovie_;
   AppTimer* pause_;
   bool fetching_ = false;

@@ -73,8 +73,11 @@ TEST(MainWindow, FirstStartMakesTheDataFoldersAndOpensNearTheBottomRightCorner) 
   EXPECT_TRUE(env.tray.visible);
   EXPECT_TRUE(env.tray.OnContextMenu);
   EXPECT_TRUE(env.boxes.errors.isEmpty());
-  // The news timer runs while the panel and the window are shown.
+  // The news timer runs while the panel and the window are shown; the loader stands in the
+  // panel from the first moment.
   EXPECT_TRUE(form.News().TimerAdvertisingShow->Enabled());
+  EXPECT_TRUE(form.News().ImageLoader->isVisible());
+  EXPECT_FALSE(form.News().ScrollBoxAdvertising->isVisible());
   EXPECT_FALSE(program->settings->isVisible());
 }
 

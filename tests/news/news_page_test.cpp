@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "news/news_page.h"
 #include "platform/ansi_text.h"
 
@@ -75,6 +77,32 @@ TEST(NewsPage, BytesInWindows1251OrAsDeclared) {
   const std::vector<NewsLine> lines = ParseNewsPage(DecodeNewsPage(ansi::Encode(text)));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, QStringLiteral("Привет"));
+}
+
+// A page from the fixtures, as the panel reads its file.
+QString FixturePage(const char* name) {
+  QFile file(QStringLiteral(QUORVANE_TEST_FIXTURES "/news/") + QLatin1String(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return DecodeNewsPage(file.readAll());
+}
+
+TEST(NewsPage, OnlyAMetaElementDeclaresTheCharset) {
+  // The words in a line of a Windows-1251 page change nothing.
+  const std::vector<NewsLine> inText = ParseNewsPage(FixturePage("charset_in_text.html"));
+  ASSERT_EQ(inText.size(), 1u);
+  EXPECT_EQ(inText[0].text, QStringLiteral("Укажите charset=utf-8 в заголовке"));
+  // A declaration in the head does.
+  const std::vector<NewsLine> inMeta = ParseNewsPage(FixturePage("charset_in_meta.html"));
+  ASSERT_EQ(inMeta.size(), 1u);
+  EXPECT_EQ(inMeta[0].text, QStringLiteral("Новости «Тарвел»"));
+}
+
+TEST(NewsPage, ASizeWithATrailingBlankIsNoNumber) {
+  const std::vector<NewsLine> lines = ParseNewsPage(FixturePage("fontsize_blanks.html"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].fontSize, 8);   // "12 "
+  EXPECT_EQ(lines[1].fontSize, 12);  // " 12"
+  EXPECT_EQ(lines[2].fontSize, 12);
 }
 
 TEST(NewsPage, ManyAnchors) {

@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "feeds/downloader.h"
@@ -13,6 +15,7 @@
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"
 #include "controls/view/url_label.h"
+#include "support/fakes.h"
 #include "support/files.h"
 #include "support/http_test_server.h"
 #include "support/wait.h"
@@ -36,11 +39,13 @@ struct PanelWindow {
       return WriteBytes(file, page);
     };
     if (!ownDownloads)
-      services.fetch = [serve](const QUrl& url, const QString& file, std::function<void(bool)> done) {
+      services.fetch = [this, serve](const QUrl& url, const QString& file, std::function<void(bool)> done) {
+        if (deferred) return deferred(url, file, std::move(done));
         done(serve(url, file));
       };
     services.playShowSound = [this] { ++sounds; };
     services.windowShown = [this] { return windowShown; };
+    services.urls = &urls;
     window.resize(500, 300);
     auto* row = new QHBoxLayout(&window);
     row->setContentsMargins(0, 0, 0, 0);
@@ -50,15 +55,18 @@ struct PanelWindow {
   }
   QStringList Lines() const {
     QStringList texts;
-    for (TURLLabel* line : panel->Lines()) texts << line->Caption();
+    for (const NewsLine& line : panel->Lines()) texts << line.text;
     return texts;
   }
 
   ManualTimerClock clock;
+  FakeUrls urls;
   QTemporaryDir folder;
   QWidget window;
   NewsPanel* panel;
   QByteArray page;
+  // When set, the fetch ends when the test calls what it was handed.
+  std::function<void(const QUrl&, const QString&, std::function<void(bool)>)> deferred;
   QList<QUrl> fetchedUrls;
   int sounds = 0;
   bool windowShown = true;
@@ -84,8 +92,7 @@ TEST(NewsPanel, TheCycleShowsTheLoaderFetchesRendersAndComesBackIn15Minutes) {
   EXPECT_EQ(w.sounds, 1);
   EXPECT_FALSE(w.panel->ImageLoader->isVisible());
   EXPECT_TRUE(w.panel->ScrollBoxAdvertising->isVisible());
-  EXPECT_TRUE(w.panel->Lines()[0]->wordWrap());
-  EXPECT_EQ(w.panel->Lines()[0]->URL(), QStringLiteral("https://x/"));
+  EXPECT_EQ(w.panel->Lines()[0].url, QStringLiteral("https://x/"));
   EXPECT_EQ(w.panel->TimerAdvertisingShow->Interval(), 900000);
   w.clock.Advance(900000 - 1);
   EXPECT_EQ(w.fetchedUrls.size(), 1);
@@ -210,6 +217,185 @@ TEST(NewsPanel, TheWheelScrollsFourPixelsANotch) {
   turn(-120);
   turn(120);
   EXPECT_EQ(bar->value(), 4);
+  // A sideways turn, either way, moves nothing.
+  for (int delta : {120, -120}) {
+    QWheelEvent sideways(QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(delta, 0), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &sideways);
+    EXPECT_EQ(bar->value(), 4) << delta;
+  }
+}
+
+// The columns of a line's rectangle that hold ink (anything darker than the background).
+std::pair<int, int> InkColumns(const QImage& image, const QRect& rect) {
+  int left = image.width(), right = -1;
+  for (int y = rect.top(); y <= rect.bottom() && y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 160) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+TEST(NewsPanel, EveryLineWrapsAtThePanelWidthAndALongWordBreaksInside) {
+  PanelWindow w;
+  QFile fixture(QStringLiteral(QUORVANE_TEST_FIXTURES "/news/unbreakable_words.html"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  w.page = fixture.readAll();
+  w.window.show();
+  w.panel->FetchNewsPage(QUrl(QStringLiteral("http://127.0.0.1:9/news")));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.panel->Lines().size(), 5u);
+  NewsLinesView* view = w.panel->LinesView();
+  QWidget* viewport = w.panel->ScrollBoxAdvertising->viewport();
+  // The lines are as wide as the panel shows, never as wide as their longest word.
+  EXPECT_EQ(view->width(), viewport->width());
+  const int width = view->width();
+  const QImage image = view->grab().toImage();
+  const QFontMetrics metrics(view->font());
+  const int row = metrics.height();
+
+  // "centred", whole and about the middle.
+  const auto [centredLeft, centredRight] = InkColumns(image, view->LineRect(0));
+  EXPECT_GE(centredRight - centredLeft + 1, metrics.horizontalAdvance(QStringLiteral("centred")) - 3);
+  EXPECT_NEAR((centredLeft + centredRight) / 2.0, width / 2.0, 3);
+  // The line with the long word wraps, inside the margins.
+  EXPECT_GE(view->LineRect(1).height(), 2 * row);
+  const auto [wrappedLeft, wrappedRight] = InkColumns(image, view->LineRect(1));
+  EXPECT_GE(wrappedLeft, NewsLinesView::kMarginX);
+  EXPECT_LT(wrappedRight, width - NewsLinesView::kMarginX);
+  // "right" ends at the right margin.
+  const auto [rightLeft, rightRight] = InkColumns(image, view->LineRect(2));
+  EXPECT_LT(rightRight, width - NewsLinesView::kMarginX);
+  EXPECT_GE(rightRight, width - NewsLinesView::kMarginX - 3);
+  // 560 letters without a blank break inside the word, every row within the width.
+  const int rows = view->LineRect(3).height() / metrics.lineSpacing();
+  EXPECT_GE(rows, int(QFontMetricsF(view->font()).horizontalAdvance(QString(560, u'x')) /
+                      (width - 2 * NewsLinesView::kMarginX)));
+  const auto [longLeft, longRight] = InkColumns(image, view->LineRect(3));
+  EXPECT_GE(longLeft, NewsLinesView::kMarginX);
+  EXPECT_LT(longRight, width - NewsLinesView::kMarginX);
+  // The panel scrolls down to the spacer line, and no further.
+  EXPECT_EQ(view->height(), view->ContentHeight() + NewsLinesView::kMarginY);
+}
+
+TEST(NewsPanel, TheSwitchsHintIsOnTheStatusLineTooWhenThePanelStartsHidden) {
+  PanelWindow w;
+  w.window.show();
+  w.panel->RGBScrollBoxAdvertising->hide();  // as the state file left it
+  QObject persister;
+  w.panel->RuvXPSpeedButton1Click(&persister);
+  EXPECT_EQ(w.panel->RuvXPSpeedButton1->toolTip(), QStringLiteral("Включить \"Тарвел\""));
+  EXPECT_EQ(w.panel->RuvXPSpeedButton1->statusTip(), QStringLiteral("Включить \"Тарвел\""));
+  w.panel->RuvXPSpeedButton1->click();
+  EXPECT_EQ(w.panel->RuvXPSpeedButton1->statusTip(), QStringLiteral("Отключить \"Тарвел\""));
+}
+
+TEST(NewsPanel, SwitchedOffAndOnDuringAFetchItShowsTheLoaderThenThePage) {
+  std::function<void(bool)> finish;
+  PanelWindow w;
+  int requests = 0;
+  w.deferred = [&](const QUrl&, const QString& file, std::function<void(bool)> done) {
+    ++requests;
+    WriteBytes(file, ansi::Encode(QStringLiteral("<a>Свежая</a>")));
+    finish = std::move(done);
+  };
+  w.window.show();
+  w.panel->UpdateTimer();
+  w.clock.Advance(1000 + NewsPanel::kPauseMs);
+  ASSERT_EQ(requests, 1);
+  ASSERT_TRUE(finish);
+  w.panel->RuvXPSpeedButton1->click();  // off
+  EXPECT_FALSE(w.panel->ImageLoader->isVisible());
+  w.panel->RuvXPSpeedButton1->click();  // on again, the fetch still under way
+  EXPECT_TRUE(w.panel->ImageLoader->isVisible());
+  EXPECT_FALSE(w.panel->ScrollBoxAdvertising->isVisible());
+  w.clock.Advance(NewsPanel::kPauseMs + 1000);
+  EXPECT_EQ(requests, 1);  // no second fetch meanwhile
+  EXPECT_TRUE(w.panel->ImageLoader->isVisible());
+  std::exchange(finish, nullptr)(true);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w.panel->ImageLoader->isVisible());
+  EXPECT_TRUE(w.panel->ScrollBoxAdvertising->isVisible());
+  ASSERT_FALSE(w.panel->Lines().empty());
+  EXPECT_EQ(w.panel->Lines()[0].text, QStringLiteral("Свежая"));
+}
+
+TEST(NewsPanel, ALongPageGoesInAndIsLaidOutAgainABatchAtATimeAndLeavesAtOnce) {
+  PanelWindow w;
+  w.window.show();
+  QString page;
+  for (int i = 0; i < 1200; ++i) page += QStringLiteral("<a href=\"https://n.example/%1\">Новость %1</a>").arg(i);
+  w.panel->RenderNewsPage(page);
+  // The window has its turn between batches.
+  size_t before = w.panel->Lines().size();
+  EXPECT_LE(before, size_t(NewsPanel::kRenderBatch));
+  while (w.panel->Rendering()) {
+    QCoreApplication::processEvents();
+    EXPECT_LE(w.panel->Lines().size() - before, size_t(NewsPanel::kRenderBatch));
+    before = w.panel->Lines().size();
+  }
+  ASSERT_EQ(w.panel->Lines().size(), 1201u);
+  // A new width lays the lines out again, also a batch at a time.
+  NewsLinesView* view = w.panel->LinesView();
+  view->SetWidth(view->width() - 20);
+  EXPECT_TRUE(view->Relaying());
+  while (view->Relaying()) QCoreApplication::processEvents();
+  for (int i = 1; i < view->Count(); ++i) ASSERT_EQ(view->LineRect(i).top(), view->LineRect(i - 1).bottom() + 1) << i;
+  // Switched off, the panel lets every line go at once.
+  w.panel->RuvXPSpeedButton1->click();
+  EXPECT_TRUE(w.panel->Lines().empty());
+  EXPECT_EQ(view->ContentHeight(), 0);
+}
+
+TEST(NewsPanel, ALinkLineIsBlueUnderlinedUnderThePointerAndOpensOnAClick) {
+  PanelWindow w;
+  w.page = ansi::Encode(QStringLiteral("<a href=\"https://n.example/jobs\" color=red align=left>Вакансии</a>"
+                                       "<a color=teal align=left>Просто текст</a>"));
+  w.window.show();
+  w.panel->FetchNewsPage(QUrl(QStringLiteral("http://127.0.0.1:9/news")));
+  QCoreApplication::processEvents();
+  NewsLinesView* view = w.panel->LinesView();
+  ASSERT_EQ(view->Count(), 3);
+  // The line's most covered pixel (its colour) and its lowest row of ink.
+  auto inks = [&](int line) {
+    const QImage image = view->grab().toImage();
+    QRgb darkest = qRgb(255, 255, 255);
+    const QRect rect = view->LineRect(line);
+    int lowest = -1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        if (qGray(image.pixel(x, y)) < 160) {
+          if (qGray(image.pixel(x, y)) < qGray(darkest)) darkest = image.pixel(x, y);
+          lowest = std::max(lowest, y);
+        }
+    return std::pair{QColor(darkest), lowest};
+  };
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+  };
+  // The link in the link blue whatever its colour; the plain line in its own.
+  EXPECT_TRUE(near(inks(0).first, QColor(0, 0, 255))) << inks(0).first.name().toStdString();
+  EXPECT_TRUE(near(inks(1).first, QColor(0, 128, 128))) << inks(1).first.name().toStdString();
+  // Under the pointer the link is underlined: ink lower down than its letters reach.
+  const int letters = inks(0).second;
+  const QPoint onLink = view->LineRect(0).center();
+  QMouseEvent move(QEvent::MouseMove, onLink, view->mapToGlobal(onLink), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  EXPECT_EQ(view->HotLine(), 0);
+  EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_GT(inks(0).second, letters);
+  // A click focuses the panel and opens the link; the plain line opens nothing.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onLink);
+  EXPECT_EQ(w.urls.asked, QStringList{QStringLiteral("https://n.example/jobs")});
+  EXPECT_TRUE(w.panel->ScrollBoxAdvertising->hasFocus());
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->LineRect(1).center());
+  EXPECT_EQ(w.urls.asked.size(), 1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(view, &leave);
+  EXPECT_EQ(view->HotLine(), -1);
+  EXPECT_EQ(inks(0).second, letters);
 }
 
 TEST(NewsPanel, TheAddressFromTheHomePageOrTheEnvironment) {

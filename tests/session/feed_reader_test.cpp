@@ -264,6 +264,15 @@ TEST_F(Reader, StandInsForAMissingLinkAndAnEmptyDescription) {
   EXPECT_EQ(OnScreen().description, QStringLiteral("Есть"));
 }
 
+TEST_F(Reader, RelativeLinksOpenWhereTheFeedCameFrom) {
+  Show("<rss version=\"2.0\"><channel><title>Л</title><link>../</link>"
+       "<item><title>Один</title><link>items/1.html</link><comments>/c/1</comments></item></channel></rss>");
+  // The feed came from http://news.example/rss/feed.xml.
+  EXPECT_EQ(View().header.link, QStringLiteral("http://news.example/"));
+  EXPECT_EQ(OnScreen().link, QStringLiteral("http://news.example/rss/items/1.html"));
+  EXPECT_EQ(OnScreen().comments, QStringLiteral("http://news.example/c/1"));
+}
+
 TEST_F(Reader, HeaderEdgeCases) {
   Show(Rss(Five(), "").toUtf8());
   EXPECT_EQ(View().header.date, QStringLiteral("Обновлено: неизвестно"));

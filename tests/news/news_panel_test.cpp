@@ -255,6 +255,9 @@ TEST(NewsPanel, EveryLineWrapsAtThePanelWidthAndALongWordBreaksInside) {
   const QImage image = view->grab().toImage();
   const QFontMetrics metrics(view->font());
   const int row = metrics.height();
+  // Margins of 8 at the sides and 6 above the first line and below the last.
+  const int margin = 8;
+  EXPECT_EQ(view->LineRect(0).top(), 6);
 
   // "centred", whole and about the middle.
   const auto [centredLeft, centredRight] = InkColumns(image, view->LineRect(0));
@@ -263,21 +266,21 @@ TEST(NewsPanel, EveryLineWrapsAtThePanelWidthAndALongWordBreaksInside) {
   // The line with the long word wraps, inside the margins.
   EXPECT_GE(view->LineRect(1).height(), 2 * row);
   const auto [wrappedLeft, wrappedRight] = InkColumns(image, view->LineRect(1));
-  EXPECT_GE(wrappedLeft, NewsLinesView::kMarginX);
-  EXPECT_LT(wrappedRight, width - NewsLinesView::kMarginX);
+  EXPECT_GE(wrappedLeft, margin);
+  EXPECT_LT(wrappedRight, width - margin);
   // "right" ends at the right margin.
   const auto [rightLeft, rightRight] = InkColumns(image, view->LineRect(2));
-  EXPECT_LT(rightRight, width - NewsLinesView::kMarginX);
-  EXPECT_GE(rightRight, width - NewsLinesView::kMarginX - 3);
+  EXPECT_LT(rightRight, width - margin);
+  EXPECT_GE(rightRight, width - margin - 3);
   // 560 letters without a blank break inside the word, every row within the width.
   const int rows = view->LineRect(3).height() / metrics.lineSpacing();
   EXPECT_GE(rows, int(QFontMetricsF(view->font()).horizontalAdvance(QString(560, u'x')) /
-                      (width - 2 * NewsLinesView::kMarginX)));
+                      (width - 2 * margin)));
   const auto [longLeft, longRight] = InkColumns(image, view->LineRect(3));
-  EXPECT_GE(longLeft, NewsLinesView::kMarginX);
-  EXPECT_LT(longRight, width - NewsLinesView::kMarginX);
+  EXPECT_GE(longLeft, margin);
+  EXPECT_LT(longRight, width - margin);
   // The panel scrolls down to the spacer line, and no further.
-  EXPECT_EQ(view->height(), view->ContentHeight() + NewsLinesView::kMarginY);
+  EXPECT_EQ(view->height(), view->ContentHeight() + 6);
 }
 
 TEST(NewsPanel, TheSwitchsHintIsOnTheStatusLineTooWhenThePanelStartsHidden) {

@@ -12,7 +12,9 @@
 #include "archive/archive_templates.h"
 #include "controls/component_model.h"
 #include "controls/ruv_textresini.h"
+#include "feeds/downloader.h"
 #include "feeds/opml.h"
+#include "feeds/source_index.h"
 #include "news/news_page.h"
 #include "platform/ansi_text.h"
 #include "platform/ini_file.h"
@@ -116,13 +118,62 @@ void News(QByteArrayView input) {
   for (const NewsLine& line : ParseNewsPage(page)) Check(!line.text.isEmpty(), "no empty lines");
 }
 
+// Titles, feed names and addresses of a list, the addresses as they are requested.
+QStringList Sites(const SiteList& list) {
+  QStringList out;
+  for (const SiteEntry& site : list) {
+    out << QStringLiteral("site ") + site.title;
+    for (int k = 0; site.data && k < site.data->Count(); ++k)
+      out << site.data->Name[k] + u'\t' + AddressKey(site.data->URL[k]);
+  }
+  return out;
+}
+
+// Into a list of the archive alone, saved to the site list file and opened again.
+SiteList ImportedAndSaved(const std::vector<OpmlSite>& sites, const QString& file) {
+  SiteList list = {MakeArchiveSite()};
+  MergeOpml(list, sites);
+  SaveSiteListFile(file, list);
+  return LoadSiteListFile(file);
+}
+
 void Opml(QByteArrayView input) {
   std::vector<OpmlSite> sites;
   if (ParseOpml(QByteArray(input.data(), input.size()), sites)) return;
-  SiteList list = {MakeArchiveSite()};
-  MergeOpml(list, sites);
-  std::vector<OpmlSite> again;
-  Check(!ParseOpml(WriteOpml(list), again), "the written OPML reads back");
+  QTemporaryDir dir;
+  try {
+    // Import, save, export, import: the same sites.
+    const SiteList first = ImportedAndSaved(sites, dir.filePath(QStringLiteral("a.ini")));
+    std::vector<OpmlSite> again;
+    const std::optional<QString> problem = ParseOpml(WriteOpml(first), again);
+    if (first.size() == 1) return;  // nothing but the archive: nothing to export
+    Check(!problem, "the written OPML reads back");
+    const SiteList second = ImportedAndSaved(again, dir.filePath(QStringLiteral("b.ini")));
+    if (Sites(second) != Sites(first))
+      std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", qPrintable(Sites(first).join(u'\n')),
+                   qPrintable(Sites(second).join(u'\n')));
+    Check(Sites(second) == Sites(first), "import, save, export, import gives the same sites");
+  } catch (const LocalFileError&) {
+  }
+}
+
+// A file name, an address, an ETag and a Last-Modified, separated by zero bytes.
+void SourceIndex(QByteArrayView input) {
+  const QList<QByteArray> parts = QByteArray(input.data(), input.size()).split('\0');
+  const QString name = QString::fromUtf8(parts.value(0));
+  if (name.isEmpty()) return;
+  const FeedSource source{QString::fromUtf8(parts.value(1)), parts.value(2), parts.value(3)};
+  QTemporaryDir dir;
+  FeedSourceIndex index(dir.path());
+  index.Put(QStringLiteral("other.xml"), {QStringLiteral("http://x.example/"), "\"o\"", {}});
+  index.Put(name, source);
+  Check(index.Save(), "the index is written");
+  const std::optional<FeedSource> back = FeedSourceIndex(dir.path()).Find(name);
+  Check(back.has_value(), "the entry reads back under its own name");
+  Check(back->url == AddressWithoutCredentials(source.url), "the address reads back without credentials");
+  Check(back->etag == source.etag && back->lastModified == source.lastModified, "the validators read back byte for byte");
+  const std::optional<FeedSource> other = FeedSourceIndex(dir.path()).Find(QStringLiteral("other.xml"));
+  Check(name == QStringLiteral("other.xml") || (other && other->etag == "\"o\""), "other entries stay");
 }
 
 // A window of the persister's property kinds: strings, whole numbers, Booleans, numbers,
@@ -226,6 +277,7 @@ const std::map<QString, FuzzTarget>& FuzzTargets() {
       {QStringLiteral("feed"), FeedDocument}, {QStringLiteral("cleanup"), Cleanup}, {QStringLiteral("ini"), Ini},
       {QStringLiteral("ansi"), Ansi},         {QStringLiteral("archive"), Archive}, {QStringLiteral("news"), News},
       {QStringLiteral("opml"), Opml},         {QStringLiteral("persist"), Persist},
+      {QStringLiteral("index"), SourceIndex},
   };
   return targets;
 }

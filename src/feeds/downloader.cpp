@@ -17,17 +17,27 @@
 #include "platform/local_files.h"
 #include "platform/safe_file.h"
 
-std::optional<QUrl> FetchableUrl(const QString& fileURL) {
+QString WithScheme(const QString& fileURL) {
   QString text = fileURL.trimmed();
-  if (text.isEmpty()) return std::nullopt;
+  if (text.isEmpty()) return text;
   // "scheme:" counts as a scheme unless what follows the colon is a port number.
   static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(.*)$"),
                                          QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression port(QStringLiteral("^\\d+(/|$|\\?|#)"));
   const auto match = scheme.match(text);
-  const bool hasScheme = match.hasMatch() && !QRegularExpression(QStringLiteral("^\\d+(/|$|\\?|#)"))
-                                                   .match(match.captured(2))
-                                                   .hasMatch();
+  const bool hasScheme = match.hasMatch() && !port.match(match.captured(2)).hasMatch();
   if (!hasScheme) text.prepend(QStringLiteral("http://"));
+  return text;
+}
+
+QString AddressKey(const QString& fileURL) {
+  if (const std::optional<QUrl> url = FetchableUrl(fileURL)) return url->toString(QUrl::FullyEncoded);
+  return WithScheme(fileURL);
+}
+
+std::optional<QUrl> FetchableUrl(const QString& fileURL) {
+  const QString text = WithScheme(fileURL);
+  if (text.isEmpty()) return std::nullopt;
   const QUrl url(text, QUrl::TolerantMode);
   const QString s = url.scheme().toLower();
   if (!url.isValid() || url.host().isEmpty() || (s != u"http" && s != u"https")) return std::nullopt;
@@ -100,47 +110,37 @@ void FeedDownloader::Cancel() {
   for (DownloadJob* job : jobs) job->Cancel();
 }
 
-namespace {
-const QString kSourcesSection = QStringLiteral("sources");
-
-QString SourcesFile(const QString& feedFile) {
-  return QFileInfo(feedFile).absolutePath() + u'/' + kFeedSourcesFile;
-}
-}  // namespace
-
 bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const {
   auto it = fetchedFrom_.constFind(fileName);
   if (it == fetchedFrom_.cend()) {
     // Copies of earlier runs: the index beside the feed files names where each came from.
-    const QString stored = IniFile(SourcesFile(fileName)).ReadString(kSourcesSection, QFileInfo(fileName).fileName());
-    if (stored.isEmpty()) return false;
-    it = fetchedFrom_.insert(fileName, QUrl(stored));
+    const std::optional<FeedSource> stored =
+        FeedSourceIndex(QFileInfo(fileName).absolutePath()).Find(QFileInfo(fileName).fileName());
+    if (!stored || stored->url.isEmpty()) return false;
+    it = fetchedFrom_.insert(fileName, stored->url);
   }
-  return *it != url;
+  return *it != AddressWithoutCredentials(url.toString(QUrl::FullyEncoded));
 }
 
 void FeedDownloader::RememberSource(const QString& fileName, const QUrl& url, const Validators& validators) {
-  fetchedFrom_.insert(fileName, url);
-  try {
-    IniFile index(SourcesFile(fileName));
-    const QString key = QFileInfo(fileName).fileName();
-    index.WriteString(kSourcesSection, key, url.toString(QUrl::FullyEncoded));
-    // What the server said of this copy, for asking next time whether it changed.
-    index.WriteString(QStringLiteral("etag"), key, QString::fromLatin1(validators.etag));
-    index.WriteString(QStringLiteral("modified"), key, QString::fromLatin1(validators.lastModified));
-    index.Save();
-  } catch (const LocalFileError&) {
-    // The copy itself is saved; without the index it only counts as fresh for a shorter while.
-  }
+  const QString address = AddressWithoutCredentials(url.toString(QUrl::FullyEncoded));
+  fetchedFrom_.insert(fileName, address);
+  // What the server said of this copy, for asking next time whether it changed. Without the
+  // index the copy itself is still saved; it only counts as fresh for a shorter while.
+  FeedSourceIndex index(QFileInfo(fileName).absolutePath());
+  index.Put(QFileInfo(fileName).fileName(), {address, validators.etag, validators.lastModified});
+  index.Save();
 }
 
 FeedDownloader::Validators FeedDownloader::StoredValidators(const QString& fileName, const QUrl& url) const {
   // Only for the copy on disk, and only when it came from this very address.
   if (!QFileInfo::exists(fileName) || FetchedFromOtherUrl(fileName, url) || !fetchedFrom_.contains(fileName)) return {};
-  const IniFile index(SourcesFile(fileName));
-  const QString key = QFileInfo(fileName).fileName();
-  return {index.ReadString(QStringLiteral("etag"), key).toLatin1(),
-          index.ReadString(QStringLiteral("modified"), key).toLatin1()};
+  const std::optional<FeedSource> stored =
+      FeedSourceIndex(QFileInfo(fileName).absolutePath()).Find(QFileInfo(fileName).fileName());
+  if (!stored) return {};
+  // Only what is a valid header value goes back to the server.
+  return {IsHeaderValue(stored->etag) ? stored->etag : QByteArray(),
+          IsHeaderValue(stored->lastModified) ? stored->lastModified : QByteArray()};
 }
 
 // What the worker that checks and stores a complete body hands back. The job may be gone

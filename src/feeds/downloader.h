@@ -16,8 +16,7 @@ class QTimer;
 #include <memory>
 #include <optional>
 
-// The index beside the feed files: which address each copy came from.
-inline const QString kFeedSourcesFile = QStringLiteral("qv_sources.ini");
+#include "feeds/source_index.h"
 
 // Limits of one transfer, in one place so tests can lower them.
 struct DownloadLimits {
@@ -49,6 +48,11 @@ using BodyCheck = std::function<std::optional<QString>(const QString& tempFile)>
 // The address to request: "http://" goes in front of an address without a scheme;
 // http and https are fetched as they are; any other scheme is refused.
 std::optional<QUrl> FetchableUrl(const QString& fileURL);
+// The address with "http://" in front when it names no scheme, as it is requested.
+QString WithScheme(const QString& fileURL);
+// The form in which two addresses of the site list are the same feed: as they are
+// requested; an address that cannot be requested as its text with the scheme it would get.
+QString AddressKey(const QString& fileURL);
 
 // An address as given, with any password taken out.
 QString WithoutPassword(const QString& address);
@@ -177,5 +181,5 @@ class FeedDownloader {
   void RememberSource(const QString& fileName, const QUrl& url, const Validators& validators);
   Validators StoredValidators(const QString& fileName, const QUrl& url) const;
 
-  mutable QHash<QString, QUrl> fetchedFrom_;
+  mutable QHash<QString, QString> fetchedFrom_;  // file -> address, without credentials
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <libxml/parser.h>
 
+#include "feeds/downloader.h"
 #include "platform/local_files.h"
 #include "platform/safe_file.h"
 
@@ -79,19 +80,22 @@ std::optional<QString> ParseOpml(const QByteArray& bytes, std::vector<OpmlSite>&
 
 OpmlMerge MergeOpml(SiteList& list, const std::vector<OpmlSite>& sites) {
   OpmlMerge merge;
+  // Addresses compared as they are requested: with or without "http://", in any letter case
+  // of the host, they are one feed.
   QSet<QString> known;
   for (const SiteEntry& entry : list)
     if (entry.data)
-      for (const QString& url : entry.data->URL) known.insert(url);
+      for (const QString& url : entry.data->URL) known.insert(AddressKey(url));
   for (const OpmlSite& site : sites) {
     auto data = std::make_shared<TRSSItemData>();
     for (const auto& [name, url] : site.feeds) {
       const QString stored = StoredUrl(url);
-      if (known.contains(stored)) {
+      const QString key = AddressKey(stored);
+      if (known.contains(key)) {
         ++merge.skipped;
         continue;
       }
-      known.insert(stored);
+      known.insert(key);
       data->Append(StoredName(name), stored);
     }
     if (data->Count() == 0) continue;
@@ -113,15 +117,18 @@ QByteArray WriteOpml(const SiteList& list) {
   xml.writeTextElement(QStringLiteral("title"), QStringLiteral("Quorvane"));
   xml.writeEndElement();
   xml.writeStartElement(QStringLiteral("body"));
-  for (const SiteEntry& site : list) {
-    if (!site.data || site.title == kArchiveTitle) continue;
+  // Every site but the first, the archive, whatever the titles.
+  for (size_t i = 1; i < list.size(); ++i) {
+    const SiteEntry& site = list[i];
+    if (!site.data) continue;
     xml.writeStartElement(QStringLiteral("outline"));
     xml.writeAttribute(QStringLiteral("text"), site.title);
     for (int k = 0; k < site.data->Count(); ++k) {
       xml.writeEmptyElement(QStringLiteral("outline"));
       xml.writeAttribute(QStringLiteral("type"), QStringLiteral("rss"));
       xml.writeAttribute(QStringLiteral("text"), site.data->Name[k]);
-      xml.writeAttribute(QStringLiteral("xmlUrl"), site.data->URL[k]);
+      // Other readers need the scheme the program takes for granted.
+      xml.writeAttribute(QStringLiteral("xmlUrl"), WithScheme(site.data->URL[k]));
     }
     xml.writeEndElement();
   }
@@ -157,10 +164,10 @@ std::optional<QString> ExportOpml(const QString& siteListFile, const QString& op
     if (!WriteFileSafely(opmlFile, WriteOpml(list), &reason))
       return QStringLiteral("не удалось записать файл %1: %2").arg(opmlFile, reason);
     int feeds = 0, sites = 0;
-    for (const SiteEntry& site : list)
-      if (site.data && site.title != kArchiveTitle) {
+    for (size_t i = 1; i < list.size(); ++i)
+      if (list[i].data) {
         ++sites;
-        feeds += site.data->Count();
+        feeds += list[i].data->Count();
       }
     summary = QStringLiteral("Выгружено сайтов: %1, лент: %2.").arg(sites).arg(feeds);
   } catch (const LocalFileError& error) {

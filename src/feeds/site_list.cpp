@@ -20,6 +20,8 @@ QString StoredUrl(const QString& url) {
   out.reserve(url.size());
   for (qsizetype i = 0; i < url.size(); ++i) {
     const QChar c = url[i];
+    // Tabs and line breaks are no part of an address; the file could not keep them anyway.
+    if (c == u'\t' || c == u'\r' || c == u'\n') continue;
     if (c.isHighSurrogate() && i + 1 < url.size() && url[i + 1].isLowSurrogate()) {
       out += QString::fromLatin1(QUrl::toPercentEncoding(url.mid(i, 2)));
       ++i;

@@ -33,8 +33,8 @@ inline const QString kSiteListFile = QStringLiteral("qvs.ini");
 
 // A name or title as the file can hold it: characters outside the code page become "?".
 QString StoredName(const QString& text);
-// A feed address as the file can hold it: characters outside the code page are written
-// percent-encoded (UTF-8), so the address still leads to the same place.
+// A feed address as the file can hold it: tabs and line breaks dropped, characters outside
+// the code page written percent-encoded (UTF-8), so the address still leads to the same place.
 QString StoredUrl(const QString& url);
 
 // Every item_<n> section in numeric order, every feed number in numeric order; feeds

@@ -1,11 +1,11 @@
 #include "platform/ini_file.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "platform/local_files.h"
 
 namespace {
-bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString Unquoted(QStringView value) {
   value = value.trimmed();
@@ -22,26 +22,45 @@ QString Protected(const QString& value) {
   const bool padded = value.front().isSpace() || value.back().isSpace();
   return quoted || padded ? u'"' + value + u'"' : value;
 }
+
+// "[name]" as a header line gives; nothing for any other line.
+std::optional<QString> HeaderName(const QString& text) {
+  const QStringView t = QStringView(text).trimmed();
+  if (!t.startsWith(u'[')) return std::nullopt;
+  const qsizetype close = t.indexOf(u']');
+  return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed().toString();
+}
+
 }  // namespace
 
+QString IniFile::Fold(QStringView name) { return name.toString().toCaseFolded(); }
+
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
+  sections_.push_back(Section{});  // the lines before the first header
   existed_ = QFileInfo(fileName).isFile();
   if (!existed_) return;
   const QString text = GetLocalFile(fileName);  // every line ends in CR LF
   const QStringList lines = text.split(QStringLiteral("\r\n"));
-  lines_.reserve(lines.size());
-  for (qsizetype i = 0; i + 1 < lines.size(); ++i) lines_.push_back(Parse(lines[i]));
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    if (std::optional<QString> name = HeaderName(lines[i])) {
+      Section section;
+      section.header = lines[i];
+      section.name = *name;
+      section.hasHeader = true;
+      byName_[Fold(section.name)].push_back(qsizetype(sections_.size()));
+      sections_.push_back(std::move(section));
+    } else {
+      sections_.back().body.push_back(ParseLine(lines[i]));
+    }
+  }
+  for (Section& section : sections_) Index(section, 0);
 }
 
-IniFile::Line IniFile::Parse(const QString& text) {
+IniFile::Line IniFile::ParseLine(const QString& text) {
   Line line;
   line.text = text;
   const QStringView t = QStringView(text).trimmed();
-  if (t.startsWith(u'[')) {
-    const qsizetype close = t.indexOf(u']');
-    line.isSection = true;
-    line.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed().toString();
-  } else if (!t.startsWith(u';')) {
+  if (!t.startsWith(u';')) {
     const qsizetype eq = t.indexOf(u'=');
     if (eq > 0) {
       line.isKey = true;
@@ -51,45 +70,48 @@ IniFile::Line IniFile::Parse(const QString& text) {
   return line;
 }
 
-IniFile::Range IniFile::Find(QStringView section) const {
-  for (qsizetype i = 0; i < qsizetype(lines_.size()); ++i) {
-    if (!lines_[i].isSection || !SameName(lines_[i].name, section)) continue;
-    qsizetype end = i + 1;
-    while (end < qsizetype(lines_.size()) && !lines_[end].isSection) ++end;
-    return {i, end};
-  }
-  return {};
+void IniFile::Index(Section& section, qsizetype from) {
+  // The first line of a key is the one that counts.
+  for (qsizetype i = from; i < qsizetype(section.body.size()); ++i)
+    if (section.body[size_t(i)].isKey) {
+      const QString folded = Fold(section.body[size_t(i)].name);
+      if (!section.keys.contains(folded)) section.keys.insert(folded, i);
+    }
 }
 
-qsizetype IniFile::FindKey(const Range& range, QStringView key) const {
-  for (qsizetype i = range.header + 1; i < range.end; ++i)
-    if (lines_[i].isKey && SameName(lines_[i].name, key)) return i;
-  return -1;
+const IniFile::Section* IniFile::Find(QStringView section) const {
+  const auto it = byName_.constFind(Fold(section));
+  if (it == byName_.cend() || it->empty()) return nullptr;
+  return &sections_[size_t(it->front())];
 }
 
-bool IniFile::SectionExists(QStringView section) const { return Find(section).header >= 0; }
+IniFile::Section* IniFile::Find(QStringView section) {
+  return const_cast<Section*>(static_cast<const IniFile*>(this)->Find(section));
+}
+
+bool IniFile::SectionExists(QStringView section) const { return Find(section) != nullptr; }
 
 QStringList IniFile::Sections() const {
   QStringList out;
-  for (const Line& line : lines_)
-    if (line.isSection) out << line.name;
+  for (const Section& section : sections_)
+    if (section.hasHeader && !section.erased) out << section.name;
   return out;
 }
 
 QStringList IniFile::Keys(QStringView section) const {
   QStringList out;
-  const Range range = Find(section);
-  for (qsizetype i = range.header + 1; range.header >= 0 && i < range.end; ++i)
-    if (lines_[i].isKey) out << lines_[i].name;
+  if (const Section* found = Find(section))
+    for (const Line& line : found->body)
+      if (line.isKey) out << line.name;
   return out;
 }
 
 QString IniFile::ReadString(QStringView section, QStringView key, const QString& defaultValue) const {
-  const Range range = Find(section);
-  if (range.header < 0) return defaultValue;
-  const qsizetype at = FindKey(range, key);
-  if (at < 0) return defaultValue;
-  const QString& text = lines_[at].text;
+  const Section* found = Find(section);
+  if (!found) return defaultValue;
+  const auto at = found->keys.constFind(Fold(key));
+  if (at == found->keys.cend()) return defaultValue;
+  const QString& text = found->body[size_t(*at)].text;
   return Unquoted(QStringView(text).mid(text.indexOf(u'=') + 1));
 }
 
@@ -98,37 +120,54 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   QString clean = value;
   clean.replace(u'\r', u' ').replace(u'\n', u' ');
   clean = Protected(clean);
-  Line line{key + u'=' + clean, false, key, true};
-  Range range = Find(section);
-  if (range.header < 0) {
-    lines_.push_back(Line{u'[' + section + u']', true, section, false});
-    lines_.push_back(std::move(line));
-    return;
+  Section* found = Find(section);
+  if (!found) {
+    Section added;
+    added.header = u'[' + section + u']';
+    added.name = section;
+    added.hasHeader = true;
+    byName_[Fold(section)].push_back(qsizetype(sections_.size()));
+    sections_.push_back(std::move(added));
+    found = &sections_.back();
   }
-  const qsizetype at = FindKey(range, key);
-  if (at >= 0) {
-    line.name = lines_[at].name;
-    line.text = lines_[at].name + u'=' + clean;
-    lines_[at] = std::move(line);
+  const QString folded = Fold(key);
+  const auto at = found->keys.constFind(folded);
+  if (at != found->keys.cend()) {
+    Line& line = found->body[size_t(*at)];
+    line.text = line.name + u'=' + clean;
     return;
   }
   // After the section's last non-blank line, so blank separators stay below it.
-  qsizetype insert = range.end;
-  while (insert - 1 > range.header && lines_[insert - 1].text.trimmed().isEmpty()) --insert;
-  lines_.insert(lines_.begin() + insert, std::move(line));
+  qsizetype insert = qsizetype(found->body.size());
+  while (insert > 0 && found->body[size_t(insert - 1)].text.trimmed().isEmpty()) --insert;
+  // Only blank lines move down, and they hold no key.
+  found->body.insert(found->body.begin() + insert, Line{key + u'=' + clean, key, true});
+  found->keys.insert(folded, insert);
 }
 
 void IniFile::EraseSection(QStringView section) {
-  for (Range range = Find(section); range.header >= 0; range = Find(section)) {
-    lines_.erase(lines_.begin() + range.header, lines_.begin() + range.end);
+  const auto it = byName_.find(Fold(section));
+  if (it == byName_.end()) return;
+  for (qsizetype index : *it) {
+    sections_[size_t(index)].erased = true;
+    sections_[size_t(index)].body.clear();
+    sections_[size_t(index)].keys.clear();
   }
+  byName_.erase(it);
 }
 
 QString IniFile::Text() const {
   QString out;
-  for (const Line& line : lines_) {
-    out += line.text;
-    out += u"\r\n";
+  for (const Section& section : sections_) {
+    if (section.erased) continue;
+    if (section.hasHeader) {
+      out += section.header;
+      out += u"\r\n";
+    }
+    for (const Line& line : section.body) {
+      out += line.text;
+      out += u"\r\n";
+    }
   }
   return out;
 }

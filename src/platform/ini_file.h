@@ -3,7 +3,9 @@
 // "key=value" lines, sections and keys found without regard to case, values trimmed,
 // new keys appended at the end of their section and new sections at the end of the file,
 // a key rewritten in place. Text is Windows-1251; the file is written whole and crash-safe.
+// Sections and keys are indexed, so reading and writing a file of any size is linear.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -34,20 +36,28 @@ class IniFile {
  private:
   struct Line {
     QString text;
-    bool isSection = false;
-    QString name;  // section name, or key for a key line
+    QString name;  // the key of a key line
     bool isKey = false;
   };
-  // [first, end) line range of a section's body; first is the header line.
-  struct Range {
-    qsizetype header = -1;
-    qsizetype end = -1;
+  // A "[name]" header with the lines below it; the lines before the first header form a
+  // section without a header.
+  struct Section {
+    QString header;  // the header line as written
+    QString name;
+    bool hasHeader = false;
+    bool erased = false;
+    std::vector<Line> body;
+    QHash<QString, qsizetype> keys;  // folded key -> first line with it
   };
-  Range Find(QStringView section) const;
-  qsizetype FindKey(const Range& range, QStringView key) const;
-  static Line Parse(const QString& text);
+  // The first section of that name, or nullptr.
+  const Section* Find(QStringView section) const;
+  Section* Find(QStringView section);
+  static Line ParseLine(const QString& text);
+  static QString Fold(QStringView name);
+  void Index(Section& section, qsizetype from);
 
   QString fileName_;
   bool existed_ = false;
-  std::vector<Line> lines_;
+  std::vector<Section> sections_;
+  QHash<QString, std::vector<qsizetype>> byName_;  // folded name -> live sections, in file order
 };

@@ -251,3 +251,102 @@ TEST(ConditionalGet, AnUnchangedFeedKeepsItsCopyAndCountsAsFreshAgain) {
   EXPECT_EQ(RunDownload(later, QUrl(server.Url(QStringLiteral("/odd"))), fresh.filePath("x.xml")).result,
             DownloadResult::ConnectFailed);
 }
+
+TEST(ConditionalGet, AnyFileNameKeepsItsValidatorsByteForByteAndTheIndexDoesNotGrow) {
+  HttpTestServer server;
+  // An ETag with a byte above 0x7F, as some servers send.
+  const QByteArray etag("\"caf\xE9-5\"");
+  TestResponse first = TestResponse::Body("<rss>1</rss>");
+  first.headers = {{"ETag", etag}, {"Last-Modified", "Sat, 12 Dec 2026 10:00:00 GMT"}};
+  server.Route(QStringLiteral("/feed.xml?cat=5"), first);
+  QTemporaryDir dir;
+  // The copy of ".../feed.xml?cat=5", and names that differ only in letter case or hold
+  // characters outside the code page.
+  for (const QString name : {QStringLiteral("1feed.xml?cat=5"), QStringLiteral("1Feed.xml?cat=5"),
+                             QStringLiteral("1лента [x];=.xml")}) {
+    const QString file = dir.filePath(name);
+    const QUrl url(server.Url(QStringLiteral("/feed.xml?cat=5")));
+    FeedDownloader downloader;
+    server.ClearRequests();
+    server.Route(QStringLiteral("/feed.xml?cat=5"), first);
+    ASSERT_EQ(RunDownload(downloader, url, file).result, DownloadResult::Saved) << name.toStdString();
+    qint64 indexSize = -1;
+    for (int round = 0; round < 3; ++round) {
+      QFile copy(file);
+      ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+      copy.close();
+      server.Route(QStringLiteral("/feed.xml?cat=5"), [&] {
+        TestResponse unchanged = TestResponse::Body("", 304);
+        unchanged.headers = first.headers;
+        return unchanged;
+      }());
+      FeedDownloader later;  // a new run each time: the validators come from the index
+      const Downloaded answer = RunDownload(later, url, file);
+      EXPECT_TRUE(answer.notModified) << name.toStdString() << " " << round;
+      const RecordedRequest asked = server.Requests().back();
+      EXPECT_EQ(asked.headers.value("if-none-match"), etag) << name.toStdString() << " " << round;
+      EXPECT_EQ(asked.headers.value("if-modified-since"), QByteArray("Sat, 12 Dec 2026 10:00:00 GMT"));
+      const qint64 size = QFileInfo(dir.filePath(kFeedSourcesFile)).size();
+      if (round > 0) EXPECT_EQ(size, indexSize) << name.toStdString() << " " << round;
+      indexSize = size;
+    }
+  }
+  // Three files, three entries, each its own.
+  const FeedSourceIndex index(dir.path());
+  for (const QString name : {QStringLiteral("1feed.xml?cat=5"), QStringLiteral("1Feed.xml?cat=5"),
+                             QStringLiteral("1лента [x];=.xml")}) {
+    const std::optional<FeedSource> source = index.Find(name);
+    ASSERT_TRUE(source) << name.toStdString();
+    EXPECT_EQ(source->etag, etag);
+  }
+}
+
+TEST(ConditionalGet, TheIndexKeepsNoPasswordAndSendsBackOnlyValidHeaderValues) {
+  HttpTestServer server;
+  TestResponse first = TestResponse::Body("<rss>1</rss>");
+  first.headers = {{"ETag", "\"v1\""}};
+  server.Route(QStringLiteral("/feed"), first);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("1feed"));
+  QUrl url(server.Url(QStringLiteral("/feed")));
+  url.setUserName(QStringLiteral("reader"));
+  url.setPassword(QStringLiteral("s3cret-word"));
+  FeedDownloader downloader;
+  ASSERT_EQ(RunDownload(downloader, url, file).result, DownloadResult::Saved);
+  const QByteArray stored = ReadBytes(dir.filePath(kFeedSourcesFile));
+  EXPECT_FALSE(stored.contains("s3cret-word")) << stored.toStdString();
+  EXPECT_FALSE(stored.contains("reader@")) << stored.toStdString();
+  EXPECT_EQ(FeedSourceIndex(dir.path()).Find(QStringLiteral("1feed"))->url, server.Url(QStringLiteral("/feed")));
+
+  // Validators that are no header value (a control byte, a line break) are not sent back.
+  FeedSourceIndex index(dir.path());
+  index.Put(QStringLiteral("1feed"), {server.Url(QStringLiteral("/feed")), QByteArray("\"v1\"\r\nX-Injected: 1"),
+                                      QByteArray("Sat, 12 Dec 2026\x01 10:00:00 GMT")});
+  ASSERT_TRUE(index.Save());
+  {
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+  FeedDownloader later;
+  ASSERT_EQ(RunDownload(later, url, file).result, DownloadResult::Saved);
+  const RecordedRequest asked = server.Requests().back();
+  EXPECT_FALSE(asked.headers.contains("if-none-match"));
+  EXPECT_FALSE(asked.headers.contains("if-modified-since"));
+  EXPECT_FALSE(asked.headers.contains("x-injected"));
+}
+
+TEST(SourceIndex, TheEarlierFormIsTakenOverOnceForFilesThatAreThere) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(WriteBytes(dir.filePath("1feed.xml"), "<rss/>"));
+  ASSERT_TRUE(WriteBytes(dir.filePath(kOldFeedSourcesFile),
+                         "[sources]\r\n1feed.xml=http://u:p@x.example/feed.xml\r\n2gone.xml=http://x.example/gone\r\n"
+                         "[etag]\r\n1feed.xml=\"\"e1\"\"\r\n[modified]\r\n1feed.xml=Sat, 12 Dec 2026 10:00:00 GMT\r\n"));
+  FeedSourceIndex index(dir.path());
+  EXPECT_EQ(index.Find("1feed.xml"), (FeedSource{"http://x.example/feed.xml", "\"e1\"", "Sat, 12 Dec 2026 10:00:00 GMT"}));
+  EXPECT_FALSE(index.Find("2gone.xml"));
+  ASSERT_TRUE(index.Save());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(kOldFeedSourcesFile)));
+  EXPECT_TRUE(FeedSourceIndex(dir.path()).Find("1feed.xml"));
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "feeds/opml.h"
+#include "support/files.h"
 
 TEST(Opml, FoldersBecomeSitesAndLoneFeedsSitesOfOne) {
   const QByteArray document = R"(<?xml version="1.0"?>
@@ -63,4 +67,61 @@ TEST(Opml, BadDocumentsAreRefusedWithTheirReason) {
     EXPECT_EQ(*problem, QString::fromUtf8(c.reason)) << c.what;
     EXPECT_TRUE(sites.empty()) << c.what;
   }
+}
+
+namespace {
+
+QByteArray Fixture(const char* name) {
+  QFile file(QStringLiteral(QUORVANE_TEST_FIXTURES "/opml/") + QLatin1String(name));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+  return file.readAll();
+}
+
+// Site titles with their feeds' addresses, as a list holds them.
+QStringList Listed(const SiteList& list) {
+  QStringList out;
+  for (const SiteEntry& site : list) out << site.title + u':' + (site.data ? site.data->URL.join(u',') : QString());
+  return out;
+}
+
+}  // namespace
+
+TEST(Opml, TheArchiveIsTheFirstSiteWhateverTheTitles) {
+  QTemporaryDir dir;
+  const QString sites = dir.filePath(kSiteListFile), opml = dir.filePath("in.opml"), out = dir.filePath("out.opml");
+  ASSERT_TRUE(WriteBytes(opml, Fixture("archive_titled_folder.opml")));
+  QString summary;
+  ASSERT_FALSE(ImportOpml(sites, opml, summary));
+  EXPECT_EQ(Listed(LoadSiteListFile(sites)), (QStringList{"Архив:qv_arhive.xml", "Архив:http://a.example/archive.xml",
+                                                           "Other:http://o.example/feed.xml"}));
+  ASSERT_FALSE(ExportOpml(sites, out, summary));
+  EXPECT_EQ(summary, QStringLiteral("Выгружено сайтов: 2, лент: 2."));
+  // Into a list of the archive alone, both sites come back.
+  QTemporaryDir other;
+  ASSERT_FALSE(ImportOpml(other.filePath(kSiteListFile), out, summary));
+  EXPECT_EQ(Listed(LoadSiteListFile(other.filePath(kSiteListFile))), Listed(LoadSiteListFile(sites)));
+}
+
+TEST(Opml, AddressesAreComparedAsTheyAreRequestedAndExportedWithAScheme) {
+  QTemporaryDir dir;
+  const QString sites = dir.filePath(kSiteListFile), opml = dir.filePath("in.opml");
+  SiteList list = {MakeArchiveSite()};
+  auto listed = std::make_shared<TRSSItemData>();
+  listed->Append("rdf", "127.0.0.1:8101/rdf.xml");
+  listed->Append("a", "http://news.example/a.xml");
+  list.push_back({"Есть", listed});
+  SaveSiteListFile(sites, list);
+  ASSERT_TRUE(WriteBytes(opml, Fixture("same_addresses.opml")));
+  QString summary;
+  ASSERT_FALSE(ImportOpml(sites, opml, summary));
+  // The break is no part of the address; the other two are listed already.
+  EXPECT_EQ(summary, QStringLiteral("Добавлено сайтов: 1, лент: 1; уже были в списке: 2."));
+  EXPECT_EQ(LoadSiteListFile(sites).back().data->URL, QStringList{"http://news.example/b.xml"});
+  // Importing again adds nothing.
+  ASSERT_FALSE(ImportOpml(sites, opml, summary));
+  EXPECT_EQ(summary, QStringLiteral("Добавлено сайтов: 0, лент: 0; уже были в списке: 3."));
+  // Exported, the address without a scheme gets the one it is requested with.
+  ASSERT_FALSE(ExportOpml(sites, dir.filePath("out.opml"), summary));
+  const QByteArray exported = ReadBytes(dir.filePath("out.opml"));
+  EXPECT_TRUE(exported.contains("xmlUrl=\"http://127.0.0.1:8101/rdf.xml\"")) << exported.toStdString();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "feeds/source_index.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,7 +61,7 @@ class Downloads : public SessionTest {
   // What the downloads left in the feed folder, beside the index of where each copy came from.
   QStringList FeedFolder() const {
     QStringList files = QDir(env.Path("xml")).entryList(QDir::Files | QDir::Hidden);
-    files.removeAll("qv_sources.ini");
+    files.removeAll(kFeedSourcesFile);
     return files;
   }
 
@@ -226,7 +228,9 @@ TEST_F(Downloads, FeedsSharingAFileDoNotShareFreshness) {
   EXPECT_TRUE(Get(server.Url("/b/rss"), file));
   EXPECT_EQ(ReadBytes(file), QByteArray("B"));
   EXPECT_EQ(server.Requests().size(), 4u);
-  EXPECT_TRUE(ReadBytes(env.Path("xml/qv_sources.ini")).contains("1rss=" + server.Url("/b/rss").toUtf8()));
+  const std::optional<FeedSource> source = FeedSourceIndex(env.Path("xml")).Find("1rss");
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->url, server.Url("/b/rss"));
 }
 
 TEST_F(Downloads, HttpsAndRedirects) {

@@ -438,10 +438,20 @@ void TForm1::ImportOpmlClick() {
     ShowGeneralError(QStringLiteral("Импорт OPML: ") + *problem);
     return;
   }
-  // The new sites become tabs and menu entries at once.
+  // The new sites become tabs and menu entries at once; the shown site stays on screen when
+  // the list still holds it.
   if (formSetting_) {
-    formSetting_->LoadSiteList();
-    formSetting_->SetTabs();
+    const int site = session_->Site();
+    const SiteList& before = session_->Sites();
+    const std::optional<SiteEntry> shown =
+        site >= 0 && site < int(before.size()) ? std::optional<SiteEntry>(before[size_t(site)]) : std::nullopt;
+    try {
+      formSetting_->LoadSiteList();
+    } catch (const LocalFileError& error) {
+      ShowGeneralError(error.Message());
+      return;
+    }
+    ShowSites(formSetting_->Sites(), shown ? std::max(FindSite(formSetting_->Sites(), *shown), 0) : 0);
   }
   reporter_->StatusInfo(ReportLevel::Info, QStringLiteral("OPML"), summary);
 }

@@ -102,6 +102,13 @@ void WriteSiteList(IniFile& ini, const SiteList& sites) {
 
 bool HasArchiveFirst(const SiteList& sites) { return !sites.empty() && sites.front().title == kArchiveTitle; }
 
+int FindSite(const SiteList& sites, const SiteEntry& site) {
+  const QStringList urls = site.data ? site.data->URL : QStringList();
+  for (int i = 0; i < int(sites.size()); ++i)
+    if (sites[i].title == site.title && (sites[i].data ? sites[i].data->URL : QStringList()) == urls) return i;
+  return -1;
+}
+
 SiteEntry MakeArchiveSite() {
   auto data = std::make_shared<TRSSItemData>();
   data->Append(kArchiveFeedName, kArchiveFeedUrl);

@@ -44,6 +44,8 @@ SiteList ReadSiteList(const IniFile& ini);
 void WriteSiteList(IniFile& ini, const SiteList& sites);
 
 bool HasArchiveFirst(const SiteList& sites);
+// The place of the site with that title and those feed addresses; -1 when none has them.
+int FindSite(const SiteList& sites, const SiteEntry& site);
 SiteEntry MakeArchiveSite();
 
 // The site list file as the program opens it: every site read, and the archive site put

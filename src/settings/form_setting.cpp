@@ -289,9 +289,20 @@ void TFormSetting::keyPressEvent(QKeyEvent* event) {
 QString TFormSetting::SiteListPath() const { return DataPath(services_.programFolder, kSiteListFile); }
 
 void TFormSetting::LoadSiteList() {
+  // The chosen site stays chosen when the new list still holds it, and shows as it now stands.
+  const int chosen = CBSites->currentIndex();
+  const std::optional<SiteEntry> before =
+      chosen >= 0 && chosen < int(sites_.size()) ? std::optional<SiteEntry>(sites_[size_t(chosen)]) : std::nullopt;
   sites_ = LoadSiteListFile(SiteListPath());
+  QStringList titles;
+  titles.reserve(qsizetype(sites_.size()));
+  for (const SiteEntry& site : sites_) titles << site.title;
   CBSites->clear();
-  for (const SiteEntry& site : sites_) CBSites->addItem(site.title);
+  CBSites->addItems(titles);
+  if (!before) return;
+  const int again = FindSite(sites_, *before);
+  CBSites->setCurrentIndex(again >= 0 ? again : (CBSites->count() > 0 ? 0 : -1));
+  CBSitesChange();
 }
 
 void TFormSetting::SaveSiteList() { SaveSiteListFile(SiteListPath(), Sites()); }
@@ -384,8 +395,8 @@ void TFormSetting::ClearRSSItems() {
 void TFormSetting::BuildPendingRows() {
   if (!rowsPending_) return;
   FillRSSItems();
-  // The archive site is the program's own: its feed is shown, never edited.
-  if (CBSites->currentIndex() >= 0 && CBSites->currentText() == kArchiveTitle)
+  // The archive site, the first, is the program's own: its feed is shown, never edited.
+  if (CBSites->currentIndex() == 0)
     for (TRSSItem* row : Rows()) row->SetReadOnly(true);
 }
 
@@ -408,8 +419,8 @@ void TFormSetting::CBSitesChange() {
   if (isVisible()) BuildPendingRows();
   Button2->setEnabled(false);
   Button6->setEnabled(CBSites->currentIndex() >= 0);
-  // The archive site is the program's own: shown, never edited.
-  const bool archive = CBSites->currentIndex() >= 0 && CBSites->currentText() == kArchiveTitle;
+  // The archive site, the first, is the program's own: shown, never edited.
+  const bool archive = CBSites->currentIndex() == 0;
   SetEditable(LESiteName, !archive);
   for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Button4)})
     w->setEnabled(!archive);
@@ -464,7 +475,8 @@ void TFormSetting::Button6Click() {
   Button2->setEnabled(false);
   Button6->setEnabled(false);
   const int i = CBSites->currentIndex();
-  if (i < 0) return;
+  // The archive is never deleted, whatever the buttons say.
+  if (i <= 0) return;
   sites_.erase(sites_.begin() + i);
   CBSites->removeItem(i);
   TrySaveSiteList();

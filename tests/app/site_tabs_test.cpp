@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include "app/form1.h"
@@ -25,6 +26,7 @@
 #include "controls/view/rss_view_item.h"
 #include "controls/view/url_label.h"
 #include "settings/form_setting.h"
+#include "settings/rss_item.h"
 #include "feeds/site_list.h"
 #include "support/files.h"
 #include "app/program_fixture.h"
@@ -407,4 +409,52 @@ TEST_F(SiteTabs, TheFileMenuImportsAndExportsOpml) {
   Child<QAction>(form, "NImportOpml")->trigger();
   ASSERT_EQ(env.boxes.errors.size(), 1);
   EXPECT_EQ(env.boxes.errors[0], QStringLiteral("Импорт OPML: файл не является документом XML"));
+}
+
+// Through the windows: the shown site, the editor's choice and the archive survive an import.
+TEST_F(SiteTabs, AfterAnOpmlImportTheEditorShowsItsChoiceAndTheArchiveCannotBeDeleted) {
+  Start();
+  form->Tabs().SetTabIndex(2);  // "Блог" on screen
+  WaitIdle(*form);
+  Child<QAction>(form, "N2")->trigger();  // "Настройки"
+  ASSERT_TRUE(settings->isVisible());
+  QComboBox* sites = settings->CBSites;
+  // The editor on "Новости", chosen with the keyboard.
+  sites->setFocus();
+  QTest::keyClick(sites, Qt::Key_Home);
+  QTest::keyClick(sites, Qt::Key_Down);
+  ASSERT_EQ(sites->currentText(), QStringLiteral("Новости"));
+  ASSERT_EQ(settings->LESiteName->text(), QStringLiteral("Новости"));
+
+  const QString opml = env.Path("in.opml");
+  WriteBytes(opml, QStringLiteral(R"(<opml version="2.0"><body><outline text="Tech"><outline type="rss" text="Всё" xmlUrl="%1"/>
+    </outline></body></opml>)").arg(server.Url("/tech.xml")).toUtf8());
+  form->SetFileChooser([&](bool) { return opml; });
+  Child<QAction>(form, "NImportOpml")->trigger();
+  ASSERT_EQ(settings->Sites().size(), 4u);
+
+  // The editor still shows its site, whole: title, rows and buttons agree with the box.
+  EXPECT_EQ(sites->currentText(), QStringLiteral("Новости"));
+  EXPECT_EQ(settings->LESiteName->text(), QStringLiteral("Новости"));
+  QStringList rows;
+  for (TRSSItem* row : settings->Rows()) rows << row->RSSURL()->text();
+  EXPECT_EQ(rows, (QStringList{server.Url("/news/main.xml"), server.Url("/news/sport.xml")}));
+  EXPECT_TRUE(settings->LESiteName->isEnabled());
+  EXPECT_TRUE(settings->Button6->isEnabled());
+  // The main window stays on the site it showed.
+  EXPECT_EQ(form->Tabs().TabIndex(), 2);
+  EXPECT_EQ(form->Tabs().TabsList().Strings(2), QStringLiteral("Блог"));
+  EXPECT_EQ(form->Tabs().TabsCount(), 4);
+
+  // "Архив" is shown, never edited, and "Удалить" does nothing to it.
+  QTest::keyClick(sites, Qt::Key_Home);
+  ASSERT_EQ(sites->currentIndex(), 0);
+  EXPECT_FALSE(settings->LESiteName->isEnabled());
+  EXPECT_FALSE(settings->Button6->isEnabled());
+  QTest::mouseClick(settings->Button6, Qt::LeftButton);
+  settings->Button6Click();  // even when asked directly
+  EXPECT_EQ(settings->Sites().size(), 4u);
+  EXPECT_EQ(LoadSiteListFile(env.Path("qvs.ini")).front().title, QStringLiteral("Архив"));
+  EXPECT_EQ(form->Tabs().TabsList().Strings(0), QStringLiteral("Архив"));
+  EXPECT_FALSE(QFileInfo::exists(env.Path("xml/0tech.xml")));
 }

@@ -106,6 +106,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void SiteClick(QAction* entry);
   void CategoryClick(QAction* entry);
   void ClearMenus();
+  // Makes the "Источник" entries, one a tab, when they are not made yet.
+  void FillSiteMenu();
   void FillCategories();
   void RuvTabSet1CanResize(int& NewWidth, int& NewHeight, bool& Resize);
   void RuvTabSet1DrawTitle(QRect& aRect, bool aFocused, bool aSelected, TabTitleFont& aFont, QString& aText,
@@ -138,6 +140,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   FeedView* view_ = nullptr;
   NewsPanel* news_ = nullptr;
   QMenu* N17_ = nullptr;
+  bool siteMenuStale_ = false;  // the tabs changed since N17_'s entries were made
   QMenu* N3_ = nullptr;
   TRuvPopupMenu* RuvPopupMenu1_ = nullptr;
   QAction* N9_ = nullptr;

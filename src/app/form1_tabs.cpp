@@ -42,6 +42,9 @@ void TForm1::BuildMenus() {
   Named(N1->addSeparator(), "NOpmlSeparator");
   QAction* N4 = Named(N1->addAction(QStringLiteral("Выход")), "N4");
   N17_ = Named(bar->addMenu(QStringLiteral("Источник")), "N17");
+  // The site entries are made as the menu opens: a list of thousands of sites costs its
+  // menu nothing until then.
+  connect(N17_, &QMenu::aboutToShow, this, [this] { FillSiteMenu(); });
   N3_ = Named(bar->addMenu(QStringLiteral("Категория")), "N3");
   N17_->menuAction()->setEnabled(false);
   N3_->menuAction()->setEnabled(false);
@@ -104,11 +107,13 @@ void TForm1::RuvTabSet1Changed(int Index) {
   if (AppStart || destroying_) return;
   if (Index < 0 || Index >= RuvTabSet1_->TabsCount()) {
     N17_->clear();
-  } else {
+    siteMenuStale_ = false;
+    EnableByEntries(N17_);
+  } else if (!siteMenuStale_) {
     const QList<QAction*> sites = N17_->actions();
     for (int i = 0; i < sites.size(); ++i) sites[i]->setChecked(i == Index);
+    EnableByEntries(N17_);
   }
-  EnableByEntries(N17_);
   lti_->setText(QString::number(RuvTabSet1_->TabIndex()));
 }
 
@@ -118,6 +123,15 @@ void TForm1::FillCategories() {
   const std::optional<int> chosen = session_->Category();
   for (int k = 0; k < names.size(); ++k) AddMenuEntry(N3_, CaptionOf(names[k]), k, chosen == k, &TForm1::CategoryClick);
   EnableByEntries(N3_);
+}
+
+void TForm1::FillSiteMenu() {
+  if (destroying_ || !siteMenuStale_) return;
+  siteMenuStale_ = false;
+  N17_->clear();
+  for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i)
+    AddMenuEntry(N17_, RuvTabSet1_->TabsList().Strings(i), i, i == RuvTabSet1_->TabIndex(), &TForm1::SiteClick);
+  EnableByEntries(N17_);
 }
 
 void TForm1::SiteClick(QAction* entry) {
@@ -185,9 +199,9 @@ void TForm1::ShowSites(const SiteList& sites, int index) {
   }
   if (tabs.TabsCount() > 0) {
     tabs.SetTabIndex(std::max(index, 0));
-    for (int i = 0; i < tabs.TabsCount(); ++i)
-      AddMenuEntry(N17_, tabs.TabsList().Strings(i), i, i == tabs.TabIndex(), &TForm1::SiteClick);
-    EnableByEntries(N17_);
+    // One entry a tab, made when the menu opens.
+    siteMenuStale_ = true;
+    N17_->menuAction()->setEnabled(true);
   }
   tabs.TabsList().EndUpdate();
   tabs.show();

@@ -1,5 +1,6 @@
 #include "feeds/site_list.h"
 
+#include <QSet>
 #include <QUrl>
 #include <map>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "platform/ansi_text.h"
 #include "platform/ini_file.h"
+#include "platform/local_files.h"
 
 void TRSSItemData::Append(const QString& name, const QString& url) {
   Name << name;
@@ -36,6 +38,14 @@ QString StoredUrl(const QString& url) {
 
 namespace {
 
+// The value as the INI engine reads it: trimmed, one pair of enclosing quotes stripped.
+QString Unquoted(QStringView value) {
+  value = value.trimmed();
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    value = value.mid(1, value.size() - 2);
+  return value.toString();
+}
+
 // Decimal text without leading zeros, as the program writes numbers.
 std::optional<int> CanonicalNumber(QStringView digits) {
   if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == u'0')) return std::nullopt;
@@ -44,8 +54,10 @@ std::optional<int> CanonicalNumber(QStringView digits) {
   return digits.toInt();
 }
 
-QString SectionName(int i) { return QStringLiteral("item_%1").arg(i); }
-QString FeedKey(int i, int k, const char* suffix) { return QStringLiteral("%1%2_%3").arg(i).arg(k).arg(QLatin1String(suffix)); }
+QString SectionName(int i) { return QStringLiteral("item_") + QString::number(i); }
+QString FeedKey(int i, int k, const char* suffix) {
+  return QString::number(i) + QString::number(k) + u'_' + QLatin1String(suffix);
+}
 
 // item_<n> sections of the file, by number.
 std::map<int, QString> SiteSections(const IniFile& ini) {
@@ -59,24 +71,64 @@ std::map<int, QString> SiteSections(const IniFile& ini) {
 
 }  // namespace
 
-SiteList ReadSiteList(const IniFile& ini) {
-  SiteList sites;
-  for (const auto& [i, section] : SiteSections(ini)) {
-    SiteEntry entry{ini.ReadString(section, QStringLiteral("title")), std::make_shared<TRSSItemData>()};
+SiteList ReadSiteList(const QString& text) {
+  // One pass over the file's lines, read as the INI engine reads them: sections and keys
+  // without regard to case, the first of a repeated section or key the one that counts,
+  // values trimmed and unquoted. Only the values kept are copied.
+  struct Site {
+    std::optional<QString> title;
+    std::map<int, std::pair<std::optional<QString>, std::optional<QString>>> feeds;  // name, address
+  };
+  std::map<int, Site> found;
+  Site* site = nullptr;
+  QString prefix;
+  const QStringView all(text);
+  for (qsizetype from = 0; from < all.size();) {
+    qsizetype end = all.indexOf(u'\n', from);
+    if (end < 0) end = all.size();
+    QStringView line = all.mid(from, end - from);
+    from = end + 1;
+    if (line.endsWith(u'\r')) line.chop(1);
+    const QStringView t = line.trimmed();
+    if (t.startsWith(u'[')) {
+      const qsizetype close = t.indexOf(u']');
+      const QStringView name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+      site = nullptr;
+      // A section named again is not read again: one name, one number.
+      if (name.startsWith(QLatin1String("item_"), Qt::CaseInsensitive))
+        if (const std::optional<int> n = CanonicalNumber(name.mid(5)); n && !found.count(*n)) {
+          site = &found[*n];
+          prefix = QString::number(*n);
+        }
+      continue;
+    }
+    if (!site || t.startsWith(u';')) continue;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0) continue;
+    const QStringView key = t.left(eq).trimmed();
+    auto value = [&] { return Unquoted(line.mid(line.indexOf(u'=') + 1)); };
+    if (key.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0) {
+      if (!site->title) site->title = value();
+      continue;
+    }
     // Feed numbers follow the site number: in item_1, "110_name" is feed 10.
-    const QString prefix = QString::number(i);
-    std::set<int> feeds;
-    for (const QString& key : ini.Keys(section)) {
-      if (!key.startsWith(prefix)) continue;
-      const QStringView rest = QStringView(key).mid(prefix.size());
-      for (QLatin1String suffix : {QLatin1String("_name"), QLatin1String("_url")}) {
-        if (!rest.endsWith(suffix, Qt::CaseInsensitive)) continue;
-        if (auto k = CanonicalNumber(rest.left(rest.size() - suffix.size()))) feeds.insert(*k);
+    if (!key.startsWith(prefix)) continue;
+    const QStringView rest = key.mid(prefix.size());
+    for (const bool isName : {true, false}) {
+      const QLatin1String suffix = isName ? QLatin1String("_name") : QLatin1String("_url");
+      if (!rest.endsWith(suffix, Qt::CaseInsensitive)) continue;
+      if (const std::optional<int> k = CanonicalNumber(rest.left(rest.size() - suffix.size()))) {
+        std::optional<QString>& slot = isName ? site->feeds[*k].first : site->feeds[*k].second;
+        if (!slot) slot = value();
       }
     }
-    for (int k : feeds) {
-      const QString name = ini.ReadString(section, FeedKey(i, k, "name"));
-      const QString url = ini.ReadString(section, FeedKey(i, k, "url"));
+  }
+  SiteList sites;
+  sites.reserve(found.size());
+  for (auto& [n, read] : found) {
+    SiteEntry entry{read.title.value_or(QString()), std::make_shared<TRSSItemData>()};
+    for (auto& [k, feed] : read.feeds) {
+      const QString name = feed.first.value_or(QString()), url = feed.second.value_or(QString());
       if (!name.isEmpty() || !url.isEmpty()) entry.data->Append(name, url);
     }
     sites.push_back(std::move(entry));
@@ -122,7 +174,7 @@ void DeleteRSSItemData(TRSSItemData& record, int k) {
 }
 
 SiteList LoadSiteListFile(const QString& fileName) {
-  SiteList sites = ReadSiteList(IniFile(fileName));
+  SiteList sites = ReadSiteList(GetLocalFile(fileName));
   if (!HasArchiveFirst(sites)) {
     sites.insert(sites.begin(), MakeArchiveSite());
     SaveSiteListFile(fileName, sites);

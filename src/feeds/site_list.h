@@ -37,9 +37,10 @@ QString StoredName(const QString& text);
 // the code page written percent-encoded (UTF-8), so the address still leads to the same place.
 QString StoredUrl(const QString& url);
 
-// Every item_<n> section in numeric order, every feed number in numeric order; feeds
-// whose name and address are both empty are dropped and the rest close up.
-SiteList ReadSiteList(const IniFile& ini);
+// The site list file's text (as the INI engine reads it): every item_<n> section in numeric
+// order, every feed number in numeric order; feeds whose name and address are both empty
+// are dropped and the rest close up.
+SiteList ReadSiteList(const QString& text);
 // Rewrites every site's section in list order and erases every item_<n> beyond the list.
 void WriteSiteList(IniFile& ini, const SiteList& sites);
 

@@ -33,7 +33,14 @@ std::optional<QString> HeaderName(const QString& text) {
 
 }  // namespace
 
-QString IniFile::Fold(QStringView name) { return name.toString().toCaseFolded(); }
+size_t qHash(IniName key, size_t seed) noexcept {
+  size_t h = seed;
+  for (const QChar c : key.name) {
+    const char16_t u = c.unicode();
+    h = h * 31 + (u < 0x80 ? (u >= 'A' && u <= 'Z' ? u + 32 : u) : c.toCaseFolded().unicode());
+  }
+  return h;
+}
 
 IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
   sections_.push_back(Section{});  // the lines before the first header
@@ -47,8 +54,8 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
       section.header = lines[i];
       section.name = *name;
       section.hasHeader = true;
-      byName_[Fold(section.name)].push_back(qsizetype(sections_.size()));
       sections_.push_back(std::move(section));
+      byName_[IniName{sections_.back().name}].push_back(qsizetype(sections_.size() - 1));
     } else {
       sections_.back().body.push_back(ParseLine(lines[i]));
     }
@@ -74,13 +81,13 @@ void IniFile::Index(Section& section, qsizetype from) {
   // The first line of a key is the one that counts.
   for (qsizetype i = from; i < qsizetype(section.body.size()); ++i)
     if (section.body[size_t(i)].isKey) {
-      const QString folded = Fold(section.body[size_t(i)].name);
-      if (!section.keys.contains(folded)) section.keys.insert(folded, i);
+      const IniName name{section.body[size_t(i)].name};
+      if (!section.keys.contains(name)) section.keys.insert(name, i);
     }
 }
 
 const IniFile::Section* IniFile::Find(QStringView section) const {
-  const auto it = byName_.constFind(Fold(section));
+  const auto it = byName_.constFind(IniName{section});
   if (it == byName_.cend() || it->empty()) return nullptr;
   return &sections_[size_t(it->front())];
 }
@@ -109,10 +116,23 @@ QStringList IniFile::Keys(QStringView section) const {
 QString IniFile::ReadString(QStringView section, QStringView key, const QString& defaultValue) const {
   const Section* found = Find(section);
   if (!found) return defaultValue;
-  const auto at = found->keys.constFind(Fold(key));
+  const auto at = found->keys.constFind(IniName{key});
   if (at == found->keys.cend()) return defaultValue;
   const QString& text = found->body[size_t(*at)].text;
   return Unquoted(QStringView(text).mid(text.indexOf(u'=') + 1));
+}
+
+std::vector<std::pair<QString, QString>> IniFile::Entries(QStringView section) const {
+  std::vector<std::pair<QString, QString>> out;
+  const Section* found = Find(section);
+  if (!found) return out;
+  out.reserve(size_t(found->keys.size()));
+  for (qsizetype i = 0; i < qsizetype(found->body.size()); ++i) {
+    const Line& line = found->body[size_t(i)];
+    if (!line.isKey || found->keys.value(IniName{line.name}, -1) != i) continue;
+    out.emplace_back(line.name, Unquoted(QStringView(line.text).mid(line.text.indexOf(u'=') + 1)));
+  }
+  return out;
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -126,12 +146,11 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     added.header = u'[' + section + u']';
     added.name = section;
     added.hasHeader = true;
-    byName_[Fold(section)].push_back(qsizetype(sections_.size()));
     sections_.push_back(std::move(added));
     found = &sections_.back();
+    byName_[IniName{found->name}].push_back(qsizetype(sections_.size() - 1));
   }
-  const QString folded = Fold(key);
-  const auto at = found->keys.constFind(folded);
+  const auto at = found->keys.constFind(IniName{key});
   if (at != found->keys.cend()) {
     Line& line = found->body[size_t(*at)];
     line.text = line.name + u'=' + clean;
@@ -142,11 +161,11 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
   while (insert > 0 && found->body[size_t(insert - 1)].text.trimmed().isEmpty()) --insert;
   // Only blank lines move down, and they hold no key.
   found->body.insert(found->body.begin() + insert, Line{key + u'=' + clean, key, true});
-  found->keys.insert(folded, insert);
+  found->keys.insert(IniName{found->body[size_t(insert)].name}, insert);
 }
 
 void IniFile::EraseSection(QStringView section) {
-  const auto it = byName_.find(Fold(section));
+  const auto it = byName_.find(IniName{section});
   if (it == byName_.end()) return;
   for (qsizetype index : *it) {
     sections_[size_t(index)].erased = true;

@@ -10,6 +10,14 @@
 #include <QStringList>
 #include <vector>
 
+// A section or key name looked up without regard to letter case, as a view of a name kept
+// elsewhere, so no lookup makes a copy.
+struct IniName {
+  QStringView name;
+  friend bool operator==(IniName a, IniName b) { return a.name.compare(b.name, Qt::CaseInsensitive) == 0; }
+};
+size_t qHash(IniName key, size_t seed = 0) noexcept;
+
 class IniFile {
  public:
   // Reads the file when it exists; a read error on an existing file raises LocalFileError.
@@ -24,6 +32,9 @@ class IniFile {
   // Keys of a section in file order, as written.
   QStringList Keys(QStringView section) const;
   QString ReadString(QStringView section, QStringView key, const QString& defaultValue = {}) const;
+  // Each key of a section with its value as ReadString gives it, in file order; a key
+  // written twice comes once, where it first stands.
+  std::vector<std::pair<QString, QString>> Entries(QStringView section) const;
 
   void WriteString(const QString& section, const QString& key, const QString& value);
   void EraseSection(QStringView section);
@@ -47,17 +58,17 @@ class IniFile {
     bool hasHeader = false;
     bool erased = false;
     std::vector<Line> body;
-    QHash<QString, qsizetype> keys;  // folded key -> first line with it
+    QHash<IniName, qsizetype> keys;  // key (a view of the line's name) -> first line with it
   };
   // The first section of that name, or nullptr.
   const Section* Find(QStringView section) const;
   Section* Find(QStringView section);
   static Line ParseLine(const QString& text);
-  static QString Fold(QStringView name);
   void Index(Section& section, qsizetype from);
 
   QString fileName_;
   bool existed_ = false;
   std::vector<Section> sections_;
-  QHash<QString, std::vector<qsizetype>> byName_;  // folded name -> live sections, in file order
+  // Name (a view of the first such section's name) -> live sections of that name, in file order.
+  QHash<IniName, std::vector<qsizetype>> byName_;
 };

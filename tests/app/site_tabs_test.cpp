@@ -43,6 +43,14 @@ QByteArray Feed(const QStringList& titles) {
   return xml + "</channel></rss>";
 }
 
+// A menu as it is about to show, its entries made.
+template <typename Window>
+QMenu* OpenedMenu(Window& window, const char* name) {
+  QMenu* menu = Child<QMenu>(window, name);
+  emit menu->aboutToShow();
+  return menu;
+}
+
 QStringList Entries(const QMenu* menu) {
   QStringList out;
   for (QAction* a : menu->actions()) out << a->text() + (a->isChecked() ? "*" : "");
@@ -96,7 +104,7 @@ class SiteTabs : public ProgramTest {
 TEST_F(SiteTabs, FirstRunShowsTheArchiveAlone) {
   Start(false);
   EXPECT_EQ(form->Tabs().TabsList().ToStringList(), QStringList{"Архив"});
-  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), QStringList{"Архив*"});
+  EXPECT_EQ(Entries(OpenedMenu(form, "N17")), QStringList{"Архив*"});
   EXPECT_EQ(Entries(Child<QMenu>(form, "N3")), QStringList{"Архив сообщений*"});
   EXPECT_EQ(form->View().Button3()->text(), QStringLiteral("Удалить"));
   EXPECT_FALSE(form->View().Button3()->isEnabled());
@@ -109,7 +117,7 @@ TEST_F(SiteTabs, AnEmptySiteListGivesOneUnknownTab) {
   Start(false);
   form->ShowSites({}, 0);
   EXPECT_EQ(form->Tabs().TabsList().ToStringList(), QStringList{"unknow"});
-  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), QStringList{"unknow*"});
+  EXPECT_EQ(Entries(OpenedMenu(form, "N17")), QStringList{"unknow*"});
   EXPECT_TRUE(Child<QMenu>(form, "N3")->actions().isEmpty());
   EXPECT_FALSE(Child<QMenu>(form, "N3")->menuAction()->isEnabled());
 }
@@ -123,12 +131,12 @@ TEST_F(SiteTabs, ARemoteTabIsDownloadedAndTheArchiveIsNot) {
   EXPECT_EQ(Requests("/news/main.xml"), 1u);
   EXPECT_EQ(Title(), QStringLiteral("a"));
   EXPECT_EQ(Entries(Child<QMenu>(form, "N3")), (QStringList{"Главное*", "Спорт"}));
-  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), (QStringList{"Архив", "Новости*", "Блог"}));
+  EXPECT_EQ(Entries(OpenedMenu(form, "N17")), (QStringList{"Архив", "Новости*", "Блог"}));
   EXPECT_EQ(form->View().Button3()->text(), QStringLiteral("В архив"));
   EXPECT_TRUE(form->View().Button3()->isEnabled());
   EXPECT_EQ(Child<QLabel>(form, "lti")->text(), QStringLiteral("1"));
 
-  Child<QMenu>(form, "N17")->actions()[0]->trigger();  // back to the archive, from the menu
+  OpenedMenu(form, "N17")->actions()[0]->trigger();  // back to the archive, from the menu
 
   WaitIdle(*form);
   EXPECT_EQ(form->Tabs().TabIndex(), 0);
@@ -163,9 +171,9 @@ TEST_F(SiteTabs, TheTrayMenuMirrorsBothMenus) {
   // The current site again changes nothing; a fresh category is read from disk.
   Child<QMenu>(form, "N6")->actions()[1]->trigger();
   WaitIdle(*form);
-  Child<QMenu>(form, "N17")->actions()[1]->trigger();
+  OpenedMenu(form, "N17")->actions()[1]->trigger();
   WaitIdle(*form);
-  EXPECT_EQ(Entries(Child<QMenu>(form, "N17")), (QStringList{"Архив", "Новости*", "Блог"}));  // still ticked
+  EXPECT_EQ(Entries(OpenedMenu(form, "N17")), (QStringList{"Архив", "Новости*", "Блог"}));  // still ticked
   EXPECT_EQ(Entries(Child<QMenu>(form, "N6")), (QStringList{"Архив", "Новости*", "Блог"}));
   Child<QMenu>(form, "N3")->actions()[0]->trigger();
   WaitIdle(*form);
@@ -279,7 +287,7 @@ TEST_F(SiteTabs, MenuEntriesShowTitlesAsWritten) {
   form->ShowSites({MakeArchiveSite(), {"Tom & Jerry", data}}, 1);
   form->RuvPopupMenu1Popup();
   // "&&" is how a menu shows one "&": no entry makes an accelerator of the title.
-  for (QMenu* menu : {Child<QMenu>(form, "N17"), Child<QMenu>(form, "N6")})
+  for (QMenu* menu : {OpenedMenu(form, "N17"), Child<QMenu>(form, "N6")})
     EXPECT_EQ(menu->actions()[1]->text(), QStringLiteral("Tom && Jerry")) << menu->objectName().toStdString();
   for (QMenu* menu : {Child<QMenu>(form, "N3"), Child<QMenu>(form, "N5")})
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Q&&A лента")) << menu->objectName().toStdString();

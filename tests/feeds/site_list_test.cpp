@@ -2,12 +2,14 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include "feeds/current_feed.h"
 #include "feeds/site_list.h"
 #include "platform/ansi_text.h"
+#include "platform/ini_file.h"
 #include "platform/local_files.h"
 #include "support/fakes.h"
 #include "support/files.h"
@@ -175,4 +177,87 @@ TEST(CurrentFeed, UrlAndFileRules) {
                {4, "c:\\feeds\\local.xml", "/p/xml/4local.xml"},
                {5, "host:8080", "/p/xml/58080"}};
   for (const auto& f : files) EXPECT_EQ(FeedFileName("/p", f.tab, f.url), QString::fromUtf8(f.file)) << f.url;
+}
+
+namespace {
+
+// The list as the INI engine gives it, section by section and key by key: what the one-pass
+// reader must agree with.
+QStringList AsTheIniEngineReadsIt(const QString& file) {
+  const IniFile ini(file);
+  std::map<int, QString> sections;
+  for (const QString& section : ini.Sections()) {
+    if (!section.startsWith(QLatin1String("item_"), Qt::CaseInsensitive)) continue;
+    const QString digits = section.mid(5);
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok || digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == u'0') || digits[0] == u'+' ||
+        digits[0] == u'-' || digits != QString::number(n))
+      continue;
+    sections.emplace(n, section);
+  }
+  QStringList out;
+  for (const auto& [n, section] : sections) {
+    out << QStringLiteral("site ") + ini.ReadString(section, QStringLiteral("title"));
+    std::map<int, std::pair<QString, QString>> feeds;
+    for (const QString& key : ini.Keys(section)) {
+      const QString prefix = QString::number(n);
+      if (!key.startsWith(prefix)) continue;
+      const QString rest = key.mid(prefix.size());
+      for (const char* suffix : {"_name", "_url"}) {
+        if (!rest.endsWith(QLatin1String(suffix), Qt::CaseInsensitive)) continue;
+        const QString digits = rest.chopped(int(qstrlen(suffix)));
+        bool ok = false;
+        const int k = digits.toInt(&ok);
+        if (!ok || digits != QString::number(k) || k < 0) continue;
+        feeds[k] = {ini.ReadString(section, prefix + QString::number(k) + QStringLiteral("_name")),
+                    ini.ReadString(section, prefix + QString::number(k) + QStringLiteral("_url"))};
+      }
+    }
+    for (const auto& [k, feed] : feeds)
+      if (!feed.first.isEmpty() || !feed.second.isEmpty()) out << feed.first + u'|' + feed.second;
+  }
+  return out;
+}
+
+QStringList Flat(const SiteList& sites) {
+  QStringList out;
+  for (const SiteEntry& site : sites) {
+    out << QStringLiteral("site ") + site.title;
+    for (int k = 0; k < site.data->Count(); ++k) out << site.data->Name[k] + u'|' + site.data->URL[k];
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SiteListFile, TheListReadsAsTheIniEngineReadsItsLines) {
+  // Hand-edited files: sections and keys in other letter cases, repeated, quoted, commented,
+  // padded, numbered with leading zeros, out of order, and lines before any section.
+  const QString text = QStringLiteral(
+      "title=before any section\r\n"
+      "[ITEM_2]\r\n Title = \"  Второй  \" \r\n20_URL=http://b/2\r\n20_name=Б\r\n;20_name=comment\r\n"
+      "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+      "[item_1]\r\ntitle=Первый\r\n12_name=second\r\n10_name=first\r\n10_NAME=again\r\n10_url='http://a/1'\r\n"
+      "11_url=\r\n11_name=\r\n1x_name=x\r\n100_name=no leading zeros\r\n"
+      "[item_2]\r\ntitle=repeated section\r\n20_name=ignored\r\n"
+      "[item_02]\r\ntitle=leading zero\r\n"
+      "[item_3]\r\n=no key\r\ntitle\r\n30_url = http://c/3 \r\n[other]\r\n30_name=not here\r\n");
+  Store(text);
+  QRandomGenerator random(26);
+  std::vector<QString> texts = {text};
+  // And shuffles of the same lines.
+  for (int round = 0; round < 200; ++round) {
+    QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (int i = int(lines.size()) - 1; i > 0; --i) lines.swapItemsAt(i, random.bounded(i + 1));
+    texts.push_back(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  }
+  for (const QString& t : texts) {
+    Store(t);
+    EXPECT_EQ(Flat(ReadSiteList(GetLocalFile(IniPath()))), AsTheIniEngineReadsIt(IniPath())) << t.toStdString();
+  }
+  Store(text);
+  EXPECT_EQ(Flat(ReadSiteList(GetLocalFile(IniPath()))),
+            (QStringList{"site Архив", "Архив сообщений|qv_arhive.xml", "site Первый", "first|http://a/1", "second|",
+                         "site   Второй  ", "Б|http://b/2", "site ", "|http://c/3"}));
 }

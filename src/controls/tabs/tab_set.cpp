@@ -149,8 +149,11 @@ void TRuvCustomTabSet::ChangeTab(int index) {
     if (!canChange) return;
     HotTabIndex = -1;
     FTabIndex = index;
-    UpdateStrip();
-    repaint();
+    // While the list is being filled the strip is laid out once, when it is done.
+    if (!FTabsList.Updating()) {
+      UpdateStrip();
+      repaint();
+    }
     if (OnChanged) OnChanged(this, FTabIndex);
     return;
   }
@@ -276,7 +279,7 @@ void TRuvCustomTabSet::ListChangedBy(const TabsListChange& change) {
       if (!IsTabControl()) {
         SetTabIndex(change.index);
         // Selected already (a rebuild that starts again at the same index): laid out all the same.
-        if (FTabIndex == change.index) UpdateStrip();
+        if (FTabIndex == change.index && !FTabsList.Updating()) UpdateStrip();
       } else {
         ListChanged();
       }
@@ -336,8 +339,8 @@ void TRuvCustomTabSet::UpdateStrip() {
   if (n == 0) range.tabSize = -1;
   ScrllVisible = n > 0 && !(range.firstIndex < 1 && range.lastIndex >= n - 1);
   // Every shown tab's place, the selected one's too when it lies outside the range. Not even
-  // one tab fits: the selected tab alone, at the start of the strip.
-  for (Tab& tab : tabs) CaptionWidth(tab, m);
+  // one tab fits: the selected tab alone, at the start of the strip. Captions are measured
+  // as the layout reaches them, so a long list costs only the tabs that show.
   rects_.assign(size_t(n), QRect());
   frameAfter_ = QRect();
   if (n > 0) {

@@ -1,6 +1,7 @@
 #include "feeds/site_list.h"
 
 #include <QSet>
+#include <algorithm>
 #include <QUrl>
 #include <map>
 #include <optional>
@@ -75,11 +76,17 @@ SiteList ReadSiteList(const QString& text) {
   // One pass over the file's lines, read as the INI engine reads them: sections and keys
   // without regard to case, the first of a repeated section or key the one that counts,
   // values trimmed and unquoted. Only the values kept are copied.
-  struct Site {
-    std::optional<QString> title;
-    std::map<int, std::pair<std::optional<QString>, std::optional<QString>>> feeds;  // name, address
+  struct Feed {
+    int k = 0;
+    std::optional<QString> name, url;
   };
-  std::map<int, Site> found;
+  struct Site {
+    int n = 0;
+    std::optional<QString> title;
+    std::vector<Feed> feeds;  // in the order first met
+  };
+  std::vector<Site> found;  // in the order met
+  QSet<int> numbers;
   Site* site = nullptr;
   QString prefix;
   const QStringView all(text);
@@ -96,8 +103,10 @@ SiteList ReadSiteList(const QString& text) {
       site = nullptr;
       // A section named again is not read again: one name, one number.
       if (name.startsWith(QLatin1String("item_"), Qt::CaseInsensitive))
-        if (const std::optional<int> n = CanonicalNumber(name.mid(5)); n && !found.count(*n)) {
-          site = &found[*n];
+        if (const std::optional<int> n = CanonicalNumber(name.mid(5)); n && !numbers.contains(*n)) {
+          numbers.insert(*n);
+          found.push_back(Site{*n, std::nullopt, {}});
+          site = &found.back();
           prefix = QString::number(*n);
         }
       continue;
@@ -118,17 +127,30 @@ SiteList ReadSiteList(const QString& text) {
       const QLatin1String suffix = isName ? QLatin1String("_name") : QLatin1String("_url");
       if (!rest.endsWith(suffix, Qt::CaseInsensitive)) continue;
       if (const std::optional<int> k = CanonicalNumber(rest.left(rest.size() - suffix.size()))) {
-        std::optional<QString>& slot = isName ? site->feeds[*k].first : site->feeds[*k].second;
+        // Feeds come in order, each name beside its address: the last one is nearly always it.
+        Feed* feed = nullptr;
+        for (auto it = site->feeds.rbegin(); it != site->feeds.rend() && !feed; ++it)
+          if (it->k == *k) feed = &*it;
+        if (!feed) feed = &site->feeds.emplace_back(Feed{*k, std::nullopt, std::nullopt});
+        std::optional<QString>& slot = isName ? feed->name : feed->url;
         if (!slot) slot = value();
       }
     }
   }
+  // Sites by number, feeds by number.
+  const auto bySite = [](const Site& a, const Site& b) { return a.n < b.n; };
+  if (!std::is_sorted(found.begin(), found.end(), bySite)) std::stable_sort(found.begin(), found.end(), bySite);
   SiteList sites;
   sites.reserve(found.size());
-  for (auto& [n, read] : found) {
+  for (Site& read : found) {
     SiteEntry entry{read.title.value_or(QString()), std::make_shared<TRSSItemData>()};
-    for (auto& [k, feed] : read.feeds) {
-      const QString name = feed.first.value_or(QString()), url = feed.second.value_or(QString());
+    entry.data->Name.reserve(qsizetype(read.feeds.size()));
+    entry.data->URL.reserve(qsizetype(read.feeds.size()));
+    const auto byFeed = [](const Feed& a, const Feed& b) { return a.k < b.k; };
+    if (!std::is_sorted(read.feeds.begin(), read.feeds.end(), byFeed))
+      std::stable_sort(read.feeds.begin(), read.feeds.end(), byFeed);
+    for (const Feed& feed : read.feeds) {
+      const QString name = feed.name.value_or(QString()), url = feed.url.value_or(QString());
       if (!name.isEmpty() || !url.isEmpty()) entry.data->Append(name, url);
     }
     sites.push_back(std::move(entry));

@@ -35,21 +35,22 @@ QString GetLocalFile(const QString& fileName) {
 }
 
 QString NormalizeLineEnds(const QString& text) {
-  // A line ends at CR, LF or CR LF, whichever system wrote the file.
+  // A line ends at CR, LF or CR LF, whichever system wrote the file. Runs between breaks
+  // are copied whole.
   QString result;
   result.reserve(text.size() + text.size() / 16 + 2);
+  const QChar* data = text.constData();
   const qsizetype n = text.size();
+  qsizetype run = 0;
   for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < n && text[i + 1] == u'\n') ++i;
-      result += u"\r\n";
-    } else if (c == u'\n') {
-      result += u"\r\n";
-    } else {
-      result += c;
-    }
+    const QChar c = data[i];
+    if (c != u'\r' && c != u'\n') continue;
+    result.append(data + run, i - run);
+    result += u"\r\n";
+    if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n') ++i;
+    run = i + 1;
   }
+  result.append(data + run, n - run);
   return result;
 }
 

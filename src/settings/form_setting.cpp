@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStringListModel>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -88,6 +89,8 @@ TFormSetting::~TFormSetting() { FormDestroy(); }
 QWidget* TFormSetting::BuildSitesPage(QWidget* page) {
   CBSites = new QComboBox(page);
   CBSites->setObjectName(QStringLiteral("CBSites"));
+  // Only the titles: a plain list of strings keeps a list of thousands of sites light.
+  CBSites->setModel(new QStringListModel(CBSites));
   connect(CBSites, &QComboBox::activated, this, [this] { CBSitesChange(); });
 
   RuvGroupBox1 = new TRuvGroupBox(QStringLiteral(" Сайт "), page);
@@ -297,8 +300,9 @@ void TFormSetting::LoadSiteList() {
   QStringList titles;
   titles.reserve(qsizetype(sites_.size()));
   for (const SiteEntry& site : sites_) titles << site.title;
-  CBSites->clear();
-  CBSites->addItems(titles);
+  // Filled in one step, not title by title.
+  CBSites->setCurrentIndex(-1);
+  static_cast<QStringListModel*>(CBSites->model())->setStringList(titles);
   if (!before) return;
   const int again = FindSite(sites_, *before);
   CBSites->setCurrentIndex(again >= 0 ? again : (CBSites->count() > 0 ? 0 : -1));

@@ -52,6 +52,7 @@ int main(int argc, char* argv[]) {
   const ProgramFolders folders =
       ChooseProgramFolders(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
   QtServices services(folders.data, folders.resources);
+  services.SetDataProblem(folders.dataProblem);
   // The control pack's settings say what they refuse in a box, as the program's errors do.
   SetStyleMessageHandler([boxes = services.Get().boxes](const QString& text) {
     if (boxes) boxes->ShowError(text);

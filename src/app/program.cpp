@@ -17,5 +17,7 @@ std::unique_ptr<Program> StartProgram(const Services& services) {
   program->settings = std::make_unique<TFormSetting>(services, program->form.get());
   program->form->SetSettingsWindow(program->settings.get());
   program->form->N9Click();
+  // A data folder that cannot be written is said at once, not found out at the first save.
+  if (!services.dataProblem.isEmpty() && services.boxes) services.boxes->ShowError(services.dataProblem);
   return program;
 }

@@ -132,6 +132,7 @@ Services QtServices::Get() {
   Services s;
   s.programFolder = programFolder_;
   s.resourceFolder = resourceFolder_;
+  s.dataProblem = dataProblem_;
   s.tray = tray_.get();
   s.sound = sound_.get();
   s.urls = &urls_;

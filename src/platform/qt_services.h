@@ -72,9 +72,11 @@ class QtServices {
   explicit QtServices(const QString& programFolder, const QString& resourceFolder = {});
   ~QtServices();
   Services Get();
+  void SetDataProblem(const QString& problem) { dataProblem_ = problem; }
 
  private:
   QString programFolder_;
+  QString dataProblem_;
   QString resourceFolder_;
   std::unique_ptr<QtTrayService> tray_;
   std::unique_ptr<QtSoundPlayer> sound_;

@@ -70,6 +70,8 @@ struct Services {
   QString programFolder;
   // The sounds and the shipped news page; the program folder when empty.
   QString resourceFolder;
+  // Why the data cannot be saved this run, said once the window is up; empty when they can.
+  QString dataProblem;
   TrayService* tray = nullptr;
   SoundPlayer* sound = nullptr;
   UrlOpener* urls = nullptr;

@@ -156,3 +156,14 @@ TEST(PrintFeed, PrintsWhatTheViewShowsOneObjectALine) {
   EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
                   .startsWith(QStringLiteral("Ошибка парсинга заголовка XML-документа (LoadXmlFileGetTitle).\nСтрока 1:")));
 }
+
+TEST(StartUp, ADataFolderThatCannotBeWrittenIsSaidOnceTheWindowIsUp) {
+  FakeEnvironment env;
+  Services services = env.services;
+  services.dataProblem = QStringLiteral("В папку данных «/x» сейчас нельзя записать.");
+  auto program = StartProgram(services);
+  EXPECT_TRUE(program->form->isVisible());
+  EXPECT_EQ(env.boxes.errors, QStringList{services.dataProblem});
+  // The program goes on: the archive tab is shown as usual.
+  EXPECT_EQ(program->form->Tabs().TabsCount(), 1);
+}

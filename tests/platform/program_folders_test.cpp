@@ -16,6 +16,16 @@ TEST(ProgramFolders, BesideTheProgramOrInTheUsersDataFolder) {
   ProgramFolders f = ChooseProgramFolders(copied, env, [](const QString&) { return true; });
   EXPECT_EQ(f.data, copied);
   EXPECT_EQ(f.resources, copied);
+  EXPECT_TRUE(f.dataProblem.isEmpty());
+  // A folder that may be written but takes no file just now (a full disk, no inodes left):
+  // the data stay there, and the program says it cannot save.
+  f = ChooseProgramFolders(
+      copied, env, [](const QString&) { return true; }, [](const QString&) { return false; });
+  EXPECT_EQ(f.data, copied);
+  EXPECT_TRUE(f.dataProblem.contains(copied)) << f.dataProblem.toStdString();
+  EXPECT_TRUE(f.dataProblem.contains(QStringLiteral("ничего не сохраняет")));
+  // The real checks on a folder that is fine: no problem.
+  EXPECT_TRUE(ChooseProgramFolders(copied, env).dataProblem.isEmpty());
   // The same folder read-only: the data go to the user's folder, made on first start.
   f = ChooseProgramFolders(copied, env, [](const QString&) { return false; });
   EXPECT_EQ(f.data, root.filePath("data/quorvane"));

@@ -432,7 +432,18 @@ void TForm1::ImportOpmlClick() {
   const QString file = chooseFile_ ? chooseFile_(false)
                                    : QFileDialog::getOpenFileName(this, QStringLiteral("Импорт OPML"), QString(),
                                                                   QStringLiteral("OPML (*.opml *.xml);;Все файлы (*)"));
-  if (file.isEmpty()) return;
+  if (!file.isEmpty()) ImportOpmlFile(file);
+}
+
+void TForm1::ComeToFront() {
+  if (destroying_) return;
+  if (!IsShown()) N9Click();
+  raise();
+  activateWindow();
+}
+
+void TForm1::ImportOpmlFile(const QString& file) {
+  if (destroying_) return;
   QString summary;
   if (const std::optional<QString> problem = ImportOpml(DataPath(services_.programFolder, kSiteListFile), file, summary)) {
     ShowGeneralError(QStringLiteral("Импорт OPML: ") + *problem);

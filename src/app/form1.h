@@ -55,6 +55,10 @@ class TForm1 : public QMainWindow, public SettingsHost {
 
   // Show or hide through the tray; close; the settings window; the home page; about.
   void N9Click();
+  // Another start of the program asked for the window: shown, raised and given the focus.
+  void ComeToFront();
+  // "Импорт OPML" with the file already chosen.
+  void ImportOpmlFile(const QString& file);
   void N4Click();
   void N2Click();
   void N16Click();

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <QUrl>
@@ -8,6 +9,7 @@
 #include "app/opml_commands.h"
 #include "session/print_feed.h"
 #include "app/program.h"
+#include "app/single_copy.h"
 #include "controls/style/application_style.h"
 #include "controls/style/style_settings.h"
 #include "platform/program_folders.h"
@@ -22,8 +24,15 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout), err(stderr);
     const ProgramFolders folders =
         ChooseProgramFolders(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
-    return RunOpmlCommand(QString::fromLatin1(argv[1]), folders.data,
-                          QString::fromLocal8Bit(argv[2]), out, err);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    // An import goes to the copy that runs on these data, which shows the new sites at once;
+    // an export only reads, so it runs beside it.
+    if (std::strcmp(argv[1], "--import-opml") == 0 &&
+        SingleCopy(folders.data).HandOver({QStringLiteral("import-opml"), QFileInfo(file).absoluteFilePath()})) {
+      out << QStringLiteral("Импорт передан запущенной копии программы.") << Qt::endl;
+      return 0;
+    }
+    return RunOpmlCommand(QString::fromLatin1(argv[1]), folders.data, file, out, err);
   }
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--print-feed") == 0) {
     // No window: the reading core alone, as the view would read the file.
@@ -51,6 +60,10 @@ int main(int argc, char* argv[]) {
 
   const ProgramFolders folders =
       ChooseProgramFolders(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
+  // One copy per data folder: a copy already running there comes to the front instead.
+  SingleCopy single(folders.data);
+  if (single.HandOver({QStringLiteral("show")})) return 0;
+  if (!single.Listen() && single.HandOver({QStringLiteral("show")})) return 0;
   QtServices services(folders.data, folders.resources);
   services.SetDataProblem(folders.dataProblem);
   // The control pack's settings say what they refuse in a box, as the program's errors do.
@@ -59,6 +72,12 @@ int main(int argc, char* argv[]) {
   });
   program = StartProgram(services.Get());
   program->form->SetOnClosed([] { QCoreApplication::quit(); });
+  single.OnRequest = [&program](const QStringList& request) {
+    if (!program || !program->form || program->form->Destroying()) return;
+    if (request.value(0) == QLatin1String("import-opml") && request.size() == 2)
+      program->form->ImportOpmlFile(request[1]);
+    program->form->ComeToFront();
+  };
   if (endRequested) program->form->N4Click();
   const int code = endRequested && program->form->Destroying() ? 0 : QApplication::exec();
   program.reset();

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
+#include "app/single_copy.h"
 #include "feeds/downloader.h"
 #include "platform/ansi_text.h"
 #include "support/fakes.h"
@@ -166,4 +169,83 @@ TEST(StartUp, ADataFolderThatCannotBeWrittenIsSaidOnceTheWindowIsUp) {
   EXPECT_EQ(env.boxes.errors, QStringList{services.dataProblem});
   // The program goes on: the archive tab is shown as usual.
   EXPECT_EQ(program->form->Tabs().TabsCount(), 1);
+}
+
+namespace {
+
+// The real program, copied into the test's program folder and run offscreen.
+struct RealProgram {
+  explicit RealProgram(const FakeEnvironment& env) : env(env), binary(env.Path("quorvane")) {
+    if (!QFile::exists(binary)) {
+      QFile::copy(QStringLiteral(QUORVANE_PROGRAM_BINARY), binary);
+      QFile::setPermissions(binary, QFile::permissions(binary) | QFileDevice::ExeOwner);
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QUORVANE_NEWS_URL", "http://127.0.0.1:9/news");
+    process.setProcessEnvironment(environment);
+  }
+  // Runs the program with the arguments to its end; its exit code.
+  int Run(const QStringList& arguments) {
+    process.start(binary, arguments);
+    if (!process.waitForFinished(20000)) return -1;
+    return process.exitCode();
+  }
+  const FakeEnvironment& env;
+  QString binary;
+  QProcess process;
+};
+
+bool Answers(const QString& dataFolder) {
+  QLocalSocket socket;
+  socket.connectToServer(SingleCopy::ServerName(dataFolder));
+  return socket.waitForConnected(200);
+}
+
+}  // namespace
+
+TEST(OneCopy, ALaterStartHandsItsRequestToTheRunningCopyAndEnds) {
+  FakeEnvironment env;
+  env.InstallSounds();
+  const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
+  RealProgram first(env);
+  first.process.start(first.binary, {});
+  ASSERT_TRUE(first.process.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+
+  // A plain second start brings the first to the front and ends.
+  RealProgram second(env);
+  EXPECT_EQ(second.Run({}), 0);
+  EXPECT_EQ(first.process.state(), QProcess::Running);
+
+  // An import is done by the running copy, which saves the list.
+  ASSERT_TRUE(WriteBytes(env.Path("in.opml"), R"(<opml version="2.0"><body>
+    <outline type="rss" text="Handed over" xmlUrl="http://handed.example/feed.xml"/></body></opml>)"));
+  RealProgram import(env);
+  EXPECT_EQ(import.Run({"--import-opml", env.Path("in.opml")}), 0);
+  EXPECT_EQ(QString::fromUtf8(import.process.readAllStandardOutput()).trimmed(),
+            QStringLiteral("Импорт передан запущенной копии программы."));
+  EXPECT_TRUE(WaitUntil([&] { return ReadBytes(env.Path("qvs.ini")).contains("handed.example"); }, 20000));
+
+  // Reading the feeds and exporting the list run beside it.
+  ASSERT_TRUE(WriteBytes(env.Path("feed.xml"), "<rss><channel><title>T</title></channel></rss>"));
+  RealProgram print(env);
+  EXPECT_EQ(print.Run({"--print-feed", env.Path("feed.xml")}), 0);
+  EXPECT_TRUE(print.process.readAllStandardOutput().contains("\"title\":\"T\""));
+  RealProgram exporter(env);
+  EXPECT_EQ(exporter.Run({"--export-opml", env.Path("out.opml")}), 0);
+  EXPECT_TRUE(ReadBytes(env.Path("out.opml")).contains("handed.example"));
+  EXPECT_EQ(first.process.state(), QProcess::Running);
+
+  first.process.terminate();
+  ASSERT_TRUE(first.process.waitForFinished(20000));
+  EXPECT_EQ(first.process.exitCode(), 0);
+  // With no copy running, a start is the running copy itself.
+  RealProgram again(env);
+  again.process.start(again.binary, {});
+  ASSERT_TRUE(again.process.waitForStarted());
+  EXPECT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  EXPECT_EQ(again.process.state(), QProcess::Running);
+  again.process.terminate();
+  EXPECT_TRUE(again.process.waitForFinished(20000));
 }

@@ -277,16 +277,6 @@ void FeedView::EditFilterExit() {
 
 bool FeedView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == editFilter_) {
-    if (event->type() == QEvent::ShortcutOverride) {
-      // The box keeps the arrows and Enter for its text, whatever the window's keys say.
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-      if (plain && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Return ||
-                    key->key() == Qt::Key_Enter)) {
-        event->accept();
-        return true;
-      }
-    }
     if (event->type() == QEvent::KeyRelease && OnFilterKeyUp) {
       // Keys of the numeric keypad type like any others.
       const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier;

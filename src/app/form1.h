@@ -112,8 +112,6 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void ClearMenus();
   // Makes the "Источник" entries, one a tab, when they are not made yet.
   void FillSiteMenu();
-  // The commands on the shown feed with their keys, in "Источник" and on the window.
-  void BuildCommands();
   void FillCategories();
   void RuvTabSet1CanResize(int& NewWidth, int& NewHeight, bool& Resize);
   void RuvTabSet1DrawTitle(QRect& aRect, bool aFocused, bool aSelected, TabTitleFont& aFont, QString& aText,
@@ -146,8 +144,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   FeedView* view_ = nullptr;
   NewsPanel* news_ = nullptr;
   QMenu* N17_ = nullptr;
-  bool siteMenuStale_ = false;
-  QList<QAction*> commands_;  // the tabs changed since N17_'s entries were made
+  bool siteMenuStale_ = false;  // the tabs changed since N17_'s entries were made
   QMenu* N3_ = nullptr;
   TRuvPopupMenu* RuvPopupMenu1_ = nullptr;
   QAction* N9_ = nullptr;

@@ -3,11 +3,9 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/feed_view.h"
 #include "app/form1.h"
 #include "controls/menus/menu_bar_keys.h"
 #include "controls/menus/popup_menu.h"
@@ -55,7 +53,6 @@ void TForm1::BuildMenus() {
   QAction* N16 = Named(N15->addAction(QStringLiteral("Сайт программы")), "N16");
   Named(N15->addSeparator(), "N18");
   QAction* N19 = Named(N15->addAction(QStringLiteral("О программе")), "N19");
-  BuildCommands();
   connect(N13, &QAction::triggered, this, [this] { N9Click(); });
   connect(importOpml, &QAction::triggered, this, [this] { ImportOpmlClick(); });
   connect(exportOpml, &QAction::triggered, this, [this] { ExportOpmlClick(); });
@@ -134,49 +131,7 @@ void TForm1::FillSiteMenu() {
   N17_->clear();
   for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i)
     AddMenuEntry(N17_, RuvTabSet1_->TabsList().Strings(i), i, i == RuvTabSet1_->TabIndex(), &TForm1::SiteClick);
-  // The commands on the shown feed, with their keys, below the sites.
-  N17_->addSeparator();
-  N17_->addActions(commands_);
   EnableByEntries(N17_);
-}
-
-void TForm1::BuildCommands() {
-  // Keys of the window: they act wherever the focus is in it, but the filter box keeps the
-  // arrows and Enter for its text. F10 and Alt stay the menu bar's.
-  auto command = [this](const char* name, const QString& text, QList<QKeySequence> keys, std::function<void()> run) {
-    QAction* action = Named(new QAction(text, this), name);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [this, run] {
-      if (!destroying_) run();
-    });
-    addAction(action);  // the keys work while the menu is closed
-    commands_ << action;
-    return action;
-  };
-  command("NUpdateNow", QStringLiteral("Обновить"), {QKeySequence(Qt::Key_F5)}, [this] { session_->UpdateNow(); });
-  command("NStepBack", QStringLiteral("Предыдущий элемент"), {QKeySequence(Qt::Key_Left)}, [this] {
-    if (session_->View().backEnabled) session_->Step(-1);
-  });
-  command("NStepNext", QStringLiteral("Следующий элемент"), {QKeySequence(Qt::Key_Right)}, [this] {
-    if (session_->View().nextEnabled) session_->Step(1);
-  });
-  command("NOpenLink", QStringLiteral("Открыть ссылку"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
-          [this] {
-            const QString link = session_->ShownLink();
-            if (!link.isEmpty() && services_.urls) services_.urls->Open(link);
-          });
-  command("NArchiveCommand", QStringLiteral("В архив / Удалить"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] {
-    if (session_->View().archiveEnabled) session_->ArchiveCommand();
-  });
-  command("NFilterBox", QStringLiteral("К фильтру"), {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] {
-    view_->EditFilter()->setFocus(Qt::ShortcutFocusReason);
-    view_->EditFilter()->selectAll();
-  });
-  // Esc is the window's own key (it also leaves menus and boxes); the entry shows it.
-  command("NCancelDownload", QStringLiteral("Прервать загрузку\tEsc"), {}, [this] {
-    if (session_->Loading()) session_->Cancel();
-  });
 }
 
 void TForm1::SiteClick(QAction* entry) {

@@ -288,8 +288,7 @@ FeedFetchPtr FeedSession::GetInetFile(const QString& fileURL, const QString& fil
   context.downloader = &downloader_;
   context.clock = env_.clock;
   context.connection = env_.connection;
-  // Asked for now: no copy counts as fresh.
-  context.freshnessMs = forceFetch_ ? -1 : FreshnessWindowMs(options_.timeOut);
+  context.freshnessMs = FreshnessWindowMs(options_.timeOut);
   context.report = [alive = alive_](const ReportRequest& request) {
     if (*alive) (*alive)->Report(request);
   };
@@ -307,13 +306,6 @@ void FeedSession::LoadingChanged() {
   if (now == toldLoading_ || closed_) return;
   toldLoading_ = now;
   if (OnLoading) OnLoading(now);
-}
-
-void FeedSession::UpdateNow() {
-  if (closed_ || site_ <= 0) return;
-  forceFetch_ = true;
-  UpdateTick();
-  forceFetch_ = false;
 }
 
 void FeedSession::UpdateTick() {

@@ -89,8 +89,6 @@ class FeedSession {
   void RestoreFilter(const QString& words, bool checked);
   // The periodic update of a remote feed (and how a choice loads one).
   void UpdateTick();
-  // The shown feed fetched now, however fresh its copy ("Обновить").
-  void UpdateNow();
   // Gives the running download up: "Загрузка прервана.", the copy kept.
   void Cancel();
   // The window is going: the download ends, the timers stop, nothing more is reported.
@@ -116,8 +114,6 @@ class FeedSession {
   QString ArchiveFileName() const;
   // A download runs for the shown site.
   bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty(); }
-  // The link of the item on screen; empty when none is shown.
-  QString ShownLink() const { return view_.item.link; }
   int CurrentItemIndex() const { return shown_.CurrentItemIndex; }
   int ItemCount() const { return shown_.ItemCount; }
   const FilterState& Filter() const { return shown_.filter; }
@@ -170,7 +166,6 @@ class FeedSession {
   QString channelTemplate_, itemTemplate_;
   bool starting_ = true;
   bool closed_ = false;
-  bool forceFetch_ = false;  // the fetch being started ignores the freshness window
   bool filterChanged_ = false;
   bool filterKeyPending_ = false;
   QString lastFilterText_;

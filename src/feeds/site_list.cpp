@@ -39,14 +39,6 @@ QString StoredUrl(const QString& url) {
 
 namespace {
 
-// The value as the INI engine reads it: trimmed, one pair of enclosing quotes stripped.
-QString Unquoted(QStringView value) {
-  value = value.trimmed();
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-    value = value.mid(1, value.size() - 2);
-  return value.toString();
-}
-
 // Decimal text without leading zeros, as the program writes numbers.
 std::optional<int> CanonicalNumber(QStringView digits) {
   if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits.front() == u'0')) return std::nullopt;
@@ -115,7 +107,7 @@ SiteList ReadSiteList(const QString& text) {
     const qsizetype eq = t.indexOf(u'=');
     if (eq <= 0) continue;
     const QStringView key = t.left(eq).trimmed();
-    auto value = [&] { return Unquoted(line.mid(line.indexOf(u'=') + 1)); };
+    auto value = [&] { return IniValue(line.mid(line.indexOf(u'=') + 1)); };
     if (key.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0) {
       if (!site->title) site->title = value();
       continue;

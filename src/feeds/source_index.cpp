@@ -20,7 +20,7 @@ QByteArray AsBytes(const QString& text) { return text.toLatin1(); }
 
 QString AddressWithoutCredentials(const QString& url) {
   const QUrl parsed(url, QUrl::TolerantMode);
-  if (!parsed.isValid() || (parsed.userInfo().isEmpty() && !url.contains(u'@'))) return url;
+  if (!parsed.isValid() || parsed.userInfo().isEmpty()) return url;
   return parsed.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
 }
 

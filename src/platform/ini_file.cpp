@@ -5,14 +5,14 @@
 
 #include "platform/local_files.h"
 
-namespace {
-
-QString Unquoted(QStringView value) {
+QString IniValue(QStringView value) {
   value = value.trimmed();
   if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
     value = value.mid(1, value.size() - 2);
   return value.toString();
 }
+
+namespace {
 
 // The reader trims a value and strips one pair of enclosing quotes; a value that would lose
 // either goes inside one more pair of quotes, so every value reads back as written.
@@ -60,7 +60,7 @@ IniFile::IniFile(const QString& fileName) : fileName_(fileName) {
       sections_.back().body.push_back(ParseLine(lines[i]));
     }
   }
-  for (Section& section : sections_) Index(section, 0);
+  for (Section& section : sections_) Index(section);
 }
 
 IniFile::Line IniFile::ParseLine(const QString& text) {
@@ -77,9 +77,9 @@ IniFile::Line IniFile::ParseLine(const QString& text) {
   return line;
 }
 
-void IniFile::Index(Section& section, qsizetype from) {
+void IniFile::Index(Section& section) {
   // The first line of a key is the one that counts.
-  for (qsizetype i = from; i < qsizetype(section.body.size()); ++i)
+  for (qsizetype i = 0; i < qsizetype(section.body.size()); ++i)
     if (section.body[size_t(i)].isKey) {
       const IniName name{section.body[size_t(i)].name};
       if (!section.keys.contains(name)) section.keys.insert(name, i);
@@ -119,20 +119,7 @@ QString IniFile::ReadString(QStringView section, QStringView key, const QString&
   const auto at = found->keys.constFind(IniName{key});
   if (at == found->keys.cend()) return defaultValue;
   const QString& text = found->body[size_t(*at)].text;
-  return Unquoted(QStringView(text).mid(text.indexOf(u'=') + 1));
-}
-
-std::vector<std::pair<QString, QString>> IniFile::Entries(QStringView section) const {
-  std::vector<std::pair<QString, QString>> out;
-  const Section* found = Find(section);
-  if (!found) return out;
-  out.reserve(size_t(found->keys.size()));
-  for (qsizetype i = 0; i < qsizetype(found->body.size()); ++i) {
-    const Line& line = found->body[size_t(i)];
-    if (!line.isKey || found->keys.value(IniName{line.name}, -1) != i) continue;
-    out.emplace_back(line.name, Unquoted(QStringView(line.text).mid(line.text.indexOf(u'=') + 1)));
-  }
-  return out;
+  return IniValue(QStringView(text).mid(text.indexOf(u'=') + 1));
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {

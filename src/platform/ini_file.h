@@ -18,6 +18,9 @@ struct IniName {
 };
 size_t qHash(IniName key, size_t seed = 0) noexcept;
 
+// A value as the file's reader gives it: trimmed, one pair of enclosing quotes stripped.
+QString IniValue(QStringView written);
+
 class IniFile {
  public:
   // Reads the file when it exists; a read error on an existing file raises LocalFileError.
@@ -32,9 +35,6 @@ class IniFile {
   // Keys of a section in file order, as written.
   QStringList Keys(QStringView section) const;
   QString ReadString(QStringView section, QStringView key, const QString& defaultValue = {}) const;
-  // Each key of a section with its value as ReadString gives it, in file order; a key
-  // written twice comes once, where it first stands.
-  std::vector<std::pair<QString, QString>> Entries(QStringView section) const;
 
   void WriteString(const QString& section, const QString& key, const QString& value);
   void EraseSection(QStringView section);
@@ -64,7 +64,7 @@ class IniFile {
   const Section* Find(QStringView section) const;
   Section* Find(QStringView section);
   static Line ParseLine(const QString& text);
-  void Index(Section& section, qsizetype from);
+  static void Index(Section& section);
 
   QString fileName_;
   bool existed_ = false;

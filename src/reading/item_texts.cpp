@@ -41,3 +41,10 @@ ItemTexts ReadItemTexts(const FeedIndex& feed, int item, const QUrl& feedUrl) {
   texts.comments = ResolveLink(text(ItemField::Comments), feed.LinkBase(item), feedUrl);
   return texts;
 }
+
+QStringList ItemLinks(const FeedIndex& feed) {
+  QStringList links;
+  links.reserve(feed.ItemCount());
+  for (int i = 0; i < feed.ItemCount(); ++i) links << ItemText(feed, i, ItemField::Link);
+  return links;
+}

@@ -2,6 +2,7 @@
 // The texts of one feed item as the view shows them, after the clean-up.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include "reading/feed_index.h"
@@ -29,3 +30,7 @@ QString ChannelLinkOf(const FeedIndex& feed, const QUrl& feedUrl = {});
 // `link` made absolute against `base` (itself resolved against `feedUrl`); unchanged when it
 // is absolute already or nothing absolute is known to resolve it against.
 QString ResolveLink(const QString& link, const QString& base, const QUrl& feedUrl);
+
+// The link of every item, in the feed's order, as the program tells items apart by: the
+// link's text as shown, before it is resolved.
+QStringList ItemLinks(const FeedIndex& feed);

@@ -21,9 +21,18 @@ FeedSession::FeedSession(SessionEnvironment environment)
       itemTemplate_(MakeArchiveItemTemplate()),
       timer1_(new AppTimer(&owner_)),
       timer2_(new AppTimer(&owner_, 500)),
+      seenSave_(new AppTimer(&owner_, 2000)),
+      watch_({&downloader_, &seen_, env_.clock, env_.connection,
+              [this](const ReportRequest& request) { Report(request); }}),
       alive_(std::make_shared<FeedSession*>(this)) {
   timer1_->OnTimer = [this](AppTimer*) { UpdateTick(); };
   timer2_->OnTimer = [this](AppTimer*) { Timer2Timer(false); };
+  seenSave_->OnTimer = [this](AppTimer*) {
+    seenSave_->SetEnabled(false);
+    seen_.Save();
+  };
+  watch_.ShownFile = [this] { return ShownFile(); };
+  watch_.OnCountsChanged = [this] { CountsChanged(); };
 }
 
 FeedSession::~FeedSession() {
@@ -32,9 +41,12 @@ FeedSession::~FeedSession() {
 }
 
 void FeedSession::Close() {
+  const bool wasOpen = !closed_;
   closed_ = true;
   starting_ = true;
-  for (AppTimer* timer : {timer1_, timer2_}) timer->SetEnabled(false);
+  watch_.Close();
+  for (AppTimer* timer : {timer1_, timer2_, seenSave_}) timer->SetEnabled(false);
+  if (wasOpen && seen_.Dirty()) seen_.Save();
   if (fetch_) fetch_->Drop();
   fetch_.reset();
   parsing_.clear();
@@ -52,8 +64,15 @@ void FeedSession::Report(const ReportRequest& request) {
 // ---- options, sites, categories ----
 
 void FeedSession::OptionsChanged(const SessionOptions& options) {
+  const bool watching = options_.watchAll;
   options_ = options;
   shown_.filter.anyWord = options.anyWord;
+  watch_.SetInterval(options.timeOut);
+  watch_.SetEnabled(options.watchAll && !closed_);
+  if (watching != options.watchAll) {
+    if (options.watchAll) WatchSites();
+    CountsChanged();
+  }
 }
 
 void FeedSession::ApplyOptions(const SessionOptions& options) {
@@ -68,7 +87,99 @@ void FeedSession::ApplyOptions(const SessionOptions& options) {
     TimerRestart(*timer1_, true);
 }
 
-void FeedSession::SetSites(SiteList sites) { sites_ = std::move(sites); }
+void FeedSession::SetSites(SiteList sites) {
+  sites_ = std::move(sites);
+  WatchSites();
+  CountsChanged();
+}
+
+void FeedSession::WatchSites() {
+  if (!options_.watchAll) return;
+  std::vector<WatchedFeed> feeds;
+  for (int site = 1; site < int(sites_.size()); ++site) {
+    const TRSSItemData* record = sites_[site].data.get();
+    if (!record) continue;
+    for (int category = 0; category < record->Count(); ++category)
+      if (const std::optional<QString> url = CurrentFeedUrl(site, record, category))
+        feeds.push_back({sites_[site].title, *url, FeedFileName(env_.programFolder, site, *url)});
+  }
+  watch_.SetFeeds(feeds);
+}
+
+QString FeedSession::ShownFile() const {
+  if (site_ <= 0) return {};
+  const std::optional<QString> url = CurrentUrl();
+  return url ? FeedFile(*url) : QString();
+}
+
+int FeedSession::SiteNewCount(int site) {
+  if (!Watching() || site <= 0 || site >= int(sites_.size()) || !sites_[site].data) return 0;
+  const TRSSItemData* record = sites_[site].data.get();
+  int count = 0;
+  for (int category = 0; category < record->Count(); ++category)
+    if (const std::optional<QString> url = CurrentFeedUrl(site, record, category))
+      count += seen_.NewCount(FeedFileName(env_.programFolder, site, *url));
+  return count;
+}
+
+QList<int> FeedSession::CategoryNewCounts() {
+  QList<int> counts;
+  const TRSSItemData* record = Record();
+  if (!record) return counts;
+  for (int category = 0; category < record->Count(); ++category) {
+    const std::optional<QString> url = Watching() && site_ > 0 ? CurrentFeedUrl(site_, record, category) : std::nullopt;
+    counts << (url ? seen_.NewCount(FeedFile(*url)) : 0);
+  }
+  return counts;
+}
+
+int FeedSession::TotalNewCount() {
+  int count = 0;
+  for (int site = 1; site < int(sites_.size()); ++site) count += SiteNewCount(site);
+  return count;
+}
+
+void FeedSession::CountsChanged() {
+  if (!closed_ && OnCountsChanged) OnCountsChanged();
+}
+
+void FeedSession::SaveSeenSoon() {
+  if (seen_.Dirty() && !seenSave_->Enabled()) seenSave_->SetEnabled(true);
+}
+
+void FeedSession::NoteShown() {
+  view_.newItems.clear();
+  if (!Watching() || site_ <= 0 || !shown_.Shown()) return;
+  const QString file = shown_.File();
+  if (seen_.MarkSeen(file, shown_.ShownLink())) {
+    SaveSeenSoon();
+    CountsChanged();
+  }
+  if (seen_.NewCount(file) == 0) return;
+  const QStringList links = shown_.PassingLinks();
+  for (int i = 0; i < int(links.size()); ++i)
+    if (seen_.IsNew(file, links[i])) view_.newItems << i;
+}
+
+void FeedSession::NextNew() {
+  if (closed_) return;
+  if (Watching() && site_ > 0 && !shown_.File().isEmpty() && seen_.NewCount(shown_.File()) > 0) {
+    const QStringList links = shown_.PassingLinks();
+    const int count = int(links.size());
+    for (int step = 1; step <= count; ++step) {
+      const int index = (shown_.CurrentItemIndex + step) % count;
+      if (seen_.IsNew(shown_.File(), links[index])) return Jump(index);
+    }
+  }
+  Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
+}
+
+void FeedSession::UpdateNow() {
+  if (closed_ || site_ <= 0) return;
+  forceFetch_ = true;
+  TimerRestart(*timer1_, true);
+  forceFetch_ = false;
+}
 
 const TRSSItemData* FeedSession::Record() const {
   return site_ >= 0 && site_ < int(sites_.size()) ? sites_[site_].data.get() : nullptr;
@@ -213,6 +324,7 @@ void FeedSession::ShowItemResult(const ItemResult& result) {
   view_.jumpIndex = shown_.CurrentItemIndex < result.count ? shown_.CurrentItemIndex : -1;
   view_.jumpEnabled = result.count > 1;
   view_.archiveEnabled = result.archiveEnabled;
+  NoteShown();
   Changed();
   if (!result.walkError.isEmpty() && env_.generalError) env_.generalError(result.walkError);
 }
@@ -288,7 +400,7 @@ FeedFetchPtr FeedSession::GetInetFile(const QString& fileURL, const QString& fil
   context.downloader = &downloader_;
   context.clock = env_.clock;
   context.connection = env_.connection;
-  context.freshnessMs = FreshnessWindowMs(options_.timeOut);
+  context.freshnessMs = forceFetch_ ? -1 : FreshnessWindowMs(options_.timeOut);
   context.report = [alive = alive_](const ReportRequest& request) {
     if (*alive) (*alive)->Report(request);
   };
@@ -313,7 +425,7 @@ void FeedSession::UpdateTick() {
   const std::optional<QString> url = CurrentUrl();
   if (!url) return;
   const QString file = FeedFile(*url);
-  if ((fetch_ && fetch_->FileName() == file) || parsing_ == file) {
+  if (!forceFetch_ && ((fetch_ && fetch_->FileName() == file) || parsing_ == file)) {
     // This feed is on its way already; what is on screen of it answers the filter meanwhile.
     if (shown_.Holds(file)) ShowFetched(file);
     return;
@@ -393,8 +505,24 @@ void FeedSession::ShowFetched(const QString& file) {
     }
   }
   filterChanged_ = false;
+  // The feed's new items are counted before the first of them is shown.
+  int fresh = 0;
+  if (Watching() && site_ > 0 && shown_.Holds(file)) {
+    fresh = seen_.Read(file, shown_.Links()).newCount;
+    SaveSeenSoon();
+  }
   LoadXmlFileGetTitle();
-  LoadXmlFileGetItem(shown_.CurrentItemIndex);
+  if (closed_) return;
+  ItemResult result = shown_.ShowItem(shown_.CurrentItemIndex);
+  if (fresh > 0) {
+    const QString count = QStringLiteral("Новых элементов: %1.").arg(fresh);
+    if (!result.reports.empty() && result.reports.back().level == ReportLevel::StatusOnly)
+      result.reports.back().text += u' ' + count;
+    else
+      result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, count, std::nullopt});
+  }
+  ShowItemResult(result);
+  if (fresh > 0 || Watching()) CountsChanged();
 }
 
 void FeedSession::Cancel() {

@@ -14,9 +14,11 @@
 #include <optional>
 
 #include "feeds/downloader.h"
+#include "feeds/seen_links.h"
 #include "feeds/site_list.h"
 #include "platform/reporter.h"
 #include "session/feed_fetch.h"
+#include "session/feed_watch.h"
 #include "session/shown_feed.h"
 
 class AppTimer;
@@ -26,6 +28,7 @@ struct SessionOptions {
   QString timeOut = QStringLiteral("30");  // the update interval in minutes, as the list shows it
   bool storeItemPos = false;               // keep the shown item by its link across updates
   bool anyWord = false;                    // "ИЛИ": any filter word passes
+  bool watchAll = false;                   // every site's feeds kept current, new items counted
   bool operator==(const SessionOptions&) const = default;
 };
 
@@ -41,6 +44,7 @@ struct FeedViewState {
   bool archiveRemoves = true;  // "Удалить" on the archive tab, "В архив" elsewhere
   bool archiveEnabled = false;
   bool filterEnabled = false;  // the "Фильтр" box can be used: there are words
+  QList<int> newItems;         // entries of the jump list whose items are new
   bool operator==(const FeedViewState&) const = default;
 };
 
@@ -91,6 +95,11 @@ class FeedSession {
   void UpdateTick();
   // Gives the running download up: "Загрузка прервана.", the copy kept.
   void Cancel();
+  // Fetches the shown feed now, however fresh its copy ("Обновить").
+  void UpdateNow();
+  // Shows the next new item of the shown feed after the one on screen, from the start again
+  // past the last ("Следующий новый").
+  void NextNew();
   // The window is going: the download ends, the timers stop, nothing more is reported.
   void Close();
 
@@ -126,6 +135,17 @@ class FeedSession {
   FeedDownloader& Downloader() { return downloader_; }
   const QString& ArchiveChannelTemplate() const { return channelTemplate_; }
 
+  // ---- what is new (while every site is watched)
+  bool Watching() const { return options_.watchAll && !closed_; }
+  // New items of a site's feeds together, of each category of the current site, of all.
+  int SiteNewCount(int site);
+  QList<int> CategoryNewCounts();
+  int TotalNewCount();
+  SeenLinks& Seen() { return seen_; }
+  FeedWatch& Watch() { return watch_; }
+  // Told when a count of new items may have changed.
+  std::function<void()> OnCountsChanged;
+
   // Told after every change of View(); after a change of the site's categories; when a
   // download for the view starts or ends.
   std::function<void()> OnViewChanged;
@@ -154,6 +174,12 @@ class FeedSession {
   void AddToArchive();
   void RemoveFromArchive();
   const TRSSItemData* Record() const;
+  QString ShownFile() const;
+  void WatchSites();
+  // The shown item is seen now; the marks of the jump list follow.
+  void NoteShown();
+  void CountsChanged();
+  void SaveSeenSoon();
 
   SessionEnvironment env_;
   FeedDownloader downloader_;
@@ -171,10 +197,14 @@ class FeedSession {
   QString lastFilterText_;
   quint64 choice_ = 0;  // counts the user's choices: what a superseded load finds has no say
   FeedFetchPtr fetch_;
+  bool forceFetch_ = false;  // the next fetch of the shown feed ignores the copy's freshness
   QString parsing_;  // the file being read on a worker for the view
   bool toldLoading_ = false;
   QObject owner_;  // the timers' parent
   AppTimer* timer1_;
   AppTimer* timer2_;
+  AppTimer* seenSave_;  // what was seen is written a moment later, once for many steps
+  SeenLinks seen_;
+  FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
 };

@@ -35,7 +35,7 @@ void ShownFeed::SetFile(const QString& fileName, const QUrl& feedUrl) {
 void ShownFeed::Clear() {
   file_.clear();
   feedUrl_.clear();
-  shown_.reset();
+  ForgetShown();
   ForgetParse();
 }
 
@@ -139,7 +139,7 @@ HeaderResult ShownFeed::ReadHeader() {
 ItemResult ShownFeed::ShowItem(int index) {
   ItemResult result;
   ItemCount = 0;
-  shown_.reset();
+  ForgetShown();
   const bool fileThere = !file_.isEmpty() && QFileInfo::exists(file_);
   int total = 0, passed = 0;
   bool found = false;
@@ -161,6 +161,7 @@ ItemResult ShownFeed::ShowItem(int index) {
       if (index < passed) {
         result.item = ReadItemTexts(*feed_, passing[index], feedUrl_);
         shown_ = result.item;
+        shownPosition_ = passing[index];
         CurrentItemIndex = index;
         found = true;
       }
@@ -200,4 +201,21 @@ int ShownFeed::FindItem(const QString& link) {
     if (ResolveLink(ItemText(*feed_, passing[i], ItemField::Link), feed_->LinkBase(passing[i]), feedUrl_) == link)
       return i;
   return -1;
+}
+
+QStringList ShownFeed::Links() const { return feed_ ? ItemLinks(*feed_) : QStringList(); }
+
+QString ShownFeed::ShownLink() const {
+  return feed_ && shown_ && shownPosition_ >= 0 && shownPosition_ < feed_->ItemCount()
+             ? ItemText(*feed_, shownPosition_, ItemField::Link)
+             : QString();
+}
+
+QStringList ShownFeed::PassingLinks() {
+  QStringList links;
+  if (!feed_) return links;
+  const std::vector<int>& passing = Passing();
+  links.reserve(qsizetype(passing.size()));
+  for (int position : passing) links << ItemText(*feed_, position, ItemField::Link);
+  return links;
 }

@@ -92,7 +92,12 @@ class ShownFeed {
   // The item on screen, as the last ShowItem found it; the archive and the update take it
   // from here.
   const std::optional<ShownItem>& Shown() const { return shown_; }
-  void ForgetShown() { shown_.reset(); }
+  void ForgetShown() { shown_.reset(); shownPosition_ = -1; }
+  // The links of every item of the parse in memory, in the feed's order; of the item on
+  // screen; and of the items the filter passes, in the jump list's order.
+  QStringList Links() const;
+  QString ShownLink() const;
+  QStringList PassingLinks();
 
   // How many times a file was parsed, for tests of the parse-once rule.
   int Parses() const { return parses_; }
@@ -122,6 +127,7 @@ class ShownFeed {
   std::vector<int> passing_;
   std::optional<FilterState> passingFor_;
   std::optional<ShownItem> shown_;
+  int shownPosition_ = -1;  // the shown item's place in the feed
   int parses_ = 0;
 };
 

@@ -155,11 +155,11 @@ TEST_F(LocalFiles, AFileThatCannotBeCreatedReadsEmptyAndTakesNothing) {
 }
 
 TEST(KilledWhileSaving, EveryFileIsWholeOldOrNew) {
-  // The state file (with its side files), the site list and the archive, saved over and
-  // over by another process that is killed at random moments.
+  // The state file (with its side files), the site list, the archive and a record of the
+  // items seen, saved over and over by another process that is killed at random moments.
   QTemporaryDir dir;
   QRandomGenerator random(40);
-  const QStringList files = {"qv.ini", "qvs.ini", "xml/0qv_arhive.xml"};
+  const QStringList files = {"qv.ini", "qvs.ini", "xml/0qv_arhive.xml", "xml/qv_seen/1feed.xml"};
   int rounds = 0, caughtMidway = 0;
   QSet<QString> saved;  // files seen whole once: from then on never missing or empty
   for (; rounds < 40; ++rounds) {
@@ -186,7 +186,7 @@ TEST(KilledWhileSaving, EveryFileIsWholeOldOrNew) {
           << side.toStdString();
     }
     // A killed save leaves its unfinished temporary file behind, never a broken target.
-    for (const QString& folder : {dir.path(), dir.filePath("xml")})
+    for (const QString& folder : {dir.path(), dir.filePath("xml"), dir.filePath("xml/qv_seen")})
       if (!QDir(folder).entryList({".*.??????"}, QDir::Files | QDir::Hidden).isEmpty()) ++caughtMidway;
   }
   EXPECT_EQ(rounds, 40);

@@ -26,6 +26,7 @@ QByteArray Reason(int status) {
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 304: return "Not Modified";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -141,7 +142,18 @@ class HttpTestServer::Thread : public QThread {
       QMutexLocker lock(&shared_->mutex);
       shared_->requests.push_back(request);
       response = shared_->routes.value(request.target, response);
+      shared_->mostActive = std::max(shared_->mostActive, ++shared_->active);
     }
+    QObject::connect(socket, &QObject::destroyed, [shared = shared_] {
+      QMutexLocker lock(&shared->mutex);
+      --shared->active;
+    });
+    // A body whose tag the client names is not sent again.
+    for (const auto& [name, value] : response.headers)
+      if (name.compare("ETag", Qt::CaseInsensitive) == 0 && request.headers.value("if-none-match") == value) {
+        response.status = 304;
+        response.body.clear();
+      }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + Reason(response.status) + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n";
@@ -211,6 +223,11 @@ void HttpTestServer::Route(const QString& target, TestResponse response) {
 std::vector<RecordedRequest> HttpTestServer::Requests() const {
   QMutexLocker lock(&shared_->mutex);
   return shared_->requests;
+}
+
+int HttpTestServer::MostAtOnce() const {
+  QMutexLocker lock(&shared_->mutex);
+  return shared_->mostActive;
 }
 
 void HttpTestServer::ClearRequests() {

@@ -56,6 +56,9 @@ class HttpTestServer {
   // Forgets the requests recorded so far (a long run keeps no record of its own).
   void ClearRequests();
   int Port() const { return port_; }
+  // The most requests answered at the same time so far: a request counts from its arrival
+  // until its connection is gone.
+  int MostAtOnce() const;
 
   // An address on this machine where nothing listens: a connection is refused at once.
   static QString RefusedUrl();
@@ -66,6 +69,8 @@ class HttpTestServer {
     mutable QMutex mutex;
     QMap<QByteArray, TestResponse> routes;
     std::vector<RecordedRequest> requests;
+    int active = 0;
+    int mostActive = 0;
   };
 
  private:

@@ -10,6 +10,7 @@
 #include "archive/archive_templates.h"
 #include "controls/component_model.h"
 #include "controls/ruv_textresini.h"
+#include "feeds/seen_links.h"
 #include "feeds/site_list.h"
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
@@ -58,7 +59,15 @@ void SaveState(const QString& file, int version) {
 struct Version {
   SiteList sites;
   QString archive;
+  QStringList fresh, seen;  // a feed's record of what was seen
 };
+
+Version Make(int version) {
+  Version made{Sites(version), Archive(version), {}, {}};
+  for (int i = 0; i < SeenLinks::kMaxSeen; ++i)
+    (i < 20 ? made.fresh : made.seen) << QStringLiteral("http://example.org/новости/%1/v%2").arg(i).arg(version);
+  return made;
+}
 
 void SaveAll(const QString& dir, int number, const Version& version) {
   SaveState(dir + "/qv.ini", number);
@@ -66,6 +75,7 @@ void SaveAll(const QString& dir, int number, const Version& version) {
   WriteSiteList(sites, version.sites);
   sites.Save();
   SaveLocalFile(dir + "/xml/0qv_arhive.xml", version.archive);
+  SeenLinks::WriteRecord(dir + "/xml/1feed.xml", version.fresh, version.seen);
 }
 
 }  // namespace
@@ -74,7 +84,7 @@ int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   if (argc < 2) return 2;
   const QString dir = QString::fromLocal8Bit(argv[1]);
-  const Version versions[2] = {{Sites(0), Archive(0)}, {Sites(1), Archive(1)}};
+  const Version versions[2] = {Make(0), Make(1)};
   for (int number : {0, 1}) {
     const QString expected = dir + QStringLiteral("/expected/%1").arg(number);
     QDir().mkpath(expected + "/xml");

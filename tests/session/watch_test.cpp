@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+
+#include "feeds/seen_links.h"
+#include "platform/app_timer.h"
+#include "session/session_fixture.h"
+#include "support/http_test_server.h"
+
+namespace {
+
+QByteArray Feed(const QString& title, const QStringList& items) {
+  QByteArray xml = "<rss version=\"2.0\"><channel><title>" + title.toUtf8() + "</title><link>http://t/</link>";
+  for (const QString& item : items)
+    xml += "<item><title>" + item.toUtf8() + "</title><link>http://t/" + item.toUtf8() + "</link></item>";
+  return xml + "</channel></rss>";
+}
+
+// Every file under the folder, by its path inside it.
+QStringList FilesUnder(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+// Three sites of seven feeds on a loopback server; each feed answers a little late with a
+// tag of its content, so requests overlap and the second asks whether it changed.
+class Watch : public SessionTest {
+ protected:
+  static constexpr int kIntervalMs = 60000;
+  void SetUp() override {
+    for (int feed = 0; feed < 7; ++feed) Serve(feed, {QStringLiteral("f%1a").arg(feed), QStringLiteral("f%1b").arg(feed)});
+    auto url = [this](int feed) { return server.Url(QStringLiteral("/f%1.xml").arg(feed)); };
+    UseSites({Site(QStringLiteral("Мода"), {{"Платья", url(0)}, {"Обувь", url(1)}, {"Сумки", url(2)}}),
+              Site(QStringLiteral("Спорт"), {{"Футбол", url(3)}, {"Теннис", url(4)}}),
+              Site(QStringLiteral("Кино"), {{"Премьеры", url(5)}, {"Рецензии", url(6)}})});
+  }
+  void Serve(int feed, const QStringList& items) {
+    const QByteArray body = Feed(QStringLiteral("F%1").arg(feed), items);
+    TestResponse response = TestResponse::After(150, body);
+    response.headers = {{"ETag", '"' + QByteArray::number(qHash(body)) + '"'}};
+    server.Route(QStringLiteral("/f%1.xml").arg(feed), response);
+  }
+  void Options(bool watchAll) {
+    SessionOptions options;
+    options.timeOut = QStringLiteral("1");
+    options.watchAll = watchAll;
+    session->ApplyOptions(options);
+  }
+  // The time of both clocks moves on, and what falls due has its answers.
+  void Pass(int ms) {
+    env.clock.fixed = env.clock.fixed.addMSecs(ms);
+    clock.Advance(ms);
+    ASSERT_TRUE(WaitUntil([this] { return !session->Loading() && session->Watch().Running() == 0; }, 20000));
+  }
+  // Requests per feed path, then forgotten.
+  std::map<QString, std::vector<RecordedRequest>> Taken() {
+    std::map<QString, std::vector<RecordedRequest>> out;
+    for (const RecordedRequest& request : server.Requests()) out[QString::fromUtf8(request.target)].push_back(request);
+    server.ClearRequests();
+    return out;
+  }
+  ManualTimerClock clock;
+  HttpTestServer server;
+};
+
+}  // namespace
+
+TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen) {
+  Options(true);
+  Open(0);  // the archive on screen: every feed is the watch's
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Pass(kIntervalMs);  // the first round, spread over the interval
+  auto taken = Taken();
+  ASSERT_EQ(taken.size(), 7u);
+  for (const auto& [path, requests] : taken) {
+    EXPECT_EQ(requests.size(), 1u) << path.toStdString();
+    EXPECT_TRUE(requests[0].headers.value("if-none-match").isEmpty()) << path.toStdString();
+  }
+  EXPECT_EQ(server.MostAtOnce(), FeedWatch::kMaxRunning);
+  EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty());  // the first read is all seen
+  for (int site = 1; site <= 3; ++site) EXPECT_EQ(session->SiteNewCount(site), 0) << site;
+
+  // The next round, an interval later: every copy asked after by its tag; nothing changed.
+  Pass(kIntervalMs + 5000);
+  taken = Taken();
+  EXPECT_EQ(taken.size(), 7u);
+  for (const auto& [path, requests] : taken) {
+    ASSERT_FALSE(requests.empty()) << path.toStdString();
+    EXPECT_FALSE(requests.back().headers.value("if-none-match").isEmpty()) << path.toStdString();
+  }
+  EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty());
+
+  // Two items come to the top of "Футбол": two new ones for "Спорт", one balloon naming it.
+  Serve(3, {"goal1", "goal2", "f3a", "f3b"});
+  Forget();
+  Pass(kIntervalMs + 5000);
+  EXPECT_EQ(session->SiteNewCount(2), 2);
+  EXPECT_EQ(session->SiteNewCount(1), 0);
+  EXPECT_EQ(session->SiteNewCount(3), 0);
+  EXPECT_EQ(session->TotalNewCount(), 2);
+  EXPECT_EQ(Balloons(), QStringList{QStringLiteral("Новые элементы: Спорт 2")});
+  EXPECT_EQ(Sounds(), QStringList{QStringLiteral("update.wav")});
+  // A round that finds nothing says nothing.
+  Forget();
+  Pass(kIntervalMs + 5000);
+  EXPECT_TRUE(Balloons().isEmpty());
+
+  // Showing them: the category counts, the jump list marks, then nothing new.
+  Open(2);
+  EXPECT_EQ(Title(), QStringLiteral("goal1"));
+  EXPECT_TRUE(status.contains(QStringLiteral("Новых элементов: 2"))) << status.toStdString();
+  EXPECT_EQ(session->CategoryNewCounts(), (QList<int>{1, 0}));
+  EXPECT_EQ(View().newItems, QList<int>{1});
+  session->NextNew();
+  EXPECT_EQ(Title(), QStringLiteral("goal2"));
+  EXPECT_EQ(session->SiteNewCount(2), 0);
+  EXPECT_TRUE(View().newItems.isEmpty());
+  session->NextNew();
+  EXPECT_EQ(Title(), QStringLiteral("goal2"));
+  EXPECT_EQ(status, QStringLiteral(" Новых элементов нет.")) << status.toStdString();
+
+  // What was seen stays seen in the next run.
+  session.reset();
+  SeenLinks again;
+  EXPECT_EQ(again.NewCount(env.Path("xml/23f3.xml")), 0);
+  EXPECT_EQ(again.NewCount(env.Path("xml/2f3.xml")), 0);
+}
+
+TEST_F(Watch, AFailingFeedIsToldOnceOnTheStatusLineUntilItWorksAgain) {
+  Options(true);
+  Open(0);
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Pass(kIntervalMs);
+  server.Route("/f5.xml", TestResponse::Body("gone", 404));
+  QStringList said;
+  reporter.OnStatus = [&](const QString& text) { said << text; };
+  Forget();
+  Pass(kIntervalMs + 5000);
+  Pass(kIntervalMs + 5000);
+  EXPECT_EQ(said.filter(QStringLiteral("f5.xml")).size(), 1) << said.join('|').toStdString();
+  EXPECT_TRUE(said.filter(QStringLiteral("f5.xml"))[0].contains(QStringLiteral("HTTP 404")));
+  EXPECT_TRUE(Balloons().isEmpty());
+  EXPECT_TRUE(Sounds().isEmpty());
+  Serve(5, {"back"});
+  Pass(kIntervalMs + 5000);
+  server.Route("/f5.xml", TestResponse::Body("gone", 404));
+  Pass(kIntervalMs + 5000);
+  EXPECT_EQ(said.filter(QStringLiteral("f5.xml")).size(), 2);
+}
+
+TEST_F(Watch, WithTheOptionOffOnlyTheShownFeedIsFetchedAndNoOtherFileIsWritten) {
+  Options(false);
+  Open(1);
+  for (int round = 0; round < 3; ++round) Pass(kIntervalMs + 5000);
+  const auto taken = Taken();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken.begin()->first, QStringLiteral("/f0.xml"));
+  EXPECT_EQ(taken.begin()->second.size(), 4u);  // the first load and each tick
+  session.reset();
+  EXPECT_EQ(FilesUnder(env.Path("xml")), (QStringList{"1f0.xml", "qv_sources.json"}));
+  EXPECT_EQ(session, nullptr);
+}
+
+TEST(SeenLinks, FirstReadIsAllSeenArrivalsAreNewUntilShownAndTheRecordIsBounded) {
+  QTemporaryDir dir;
+  const QString feed = dir.filePath("1feed.xml");
+  SeenLinks seen;
+  EXPECT_EQ(seen.Read(feed, {"a", "b"}).newCount, 0);
+  const SeenLinks::Update update = seen.Read(feed, {"c", "d", "a", "b"});
+  EXPECT_EQ(update.arrived, 2);
+  EXPECT_EQ(update.newCount, 2);
+  EXPECT_EQ(seen.Read(feed, {"c", "d", "a", "b"}).arrived, 0);  // still new, not new again
+  EXPECT_TRUE(seen.MarkSeen(feed, "c"));
+  EXPECT_FALSE(seen.MarkSeen(feed, "c"));
+  EXPECT_TRUE(seen.Save());
+  SeenLinks later;
+  EXPECT_EQ(later.NewCount(feed), 1);
+  EXPECT_TRUE(later.IsNew(feed, "d"));
+
+  // Only the newest links are kept: a feed of 6,000 items keeps 5,000 seen.
+  QStringList many;
+  for (int i = 0; i < 6000; ++i) many << QStringLiteral("http://x/%1").arg(i);
+  const QString big = dir.filePath("2big.xml");
+  seen.Read(big, many.mid(0, 10));
+  seen.Read(big, many);
+  EXPECT_EQ(seen.NewCount(big), 5990);
+  for (int i = 0; i < 6000; ++i) seen.MarkSeen(big, many[i]);
+  ASSERT_TRUE(seen.Save());
+  SeenLinks reread;
+  EXPECT_EQ(reread.NewCount(big), 0);
+  EXPECT_EQ(reread.Read(big, {"http://x/5999", "http://x/0", "fresh"}).newCount, 2);  // the oldest seen went
+}
+
+TEST(SeenLinks, ADamagedOrMissingRecordMeansEverythingSeen) {
+  QTemporaryDir dir;
+  const QString feed = dir.filePath("1feed.xml");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } damaged[] = {{"torn", R"({"quorvane-seen":1,"new":["x"],"seen":["a)"},
+                 {"garbage", "\x01\x02 not json"},
+                 {"other form", R"({"quorvane-seen":7,"new":["x"],"seen":[]})"},
+                 {"wrong types", R"({"quorvane-seen":1,"new":[1,2],"seen":"a"})"},
+                 {"empty", ""}};
+  for (const auto& c : damaged) {
+    ASSERT_TRUE(WriteBytes(SeenLinks::RecordPath(feed), c.bytes)) << c.name;
+    SeenLinks seen;
+    EXPECT_EQ(seen.NewCount(feed), 0) << c.name;
+    EXPECT_EQ(seen.Read(feed, {"x", "y", "z"}).newCount, 0) << c.name;
+    EXPECT_EQ(seen.Read(feed, {"new", "x", "y", "z"}).newCount, 1) << c.name;  // and counting again after
+  }
+  QFile::remove(SeenLinks::RecordPath(feed));
+  SeenLinks none;
+  EXPECT_EQ(none.Read(feed, {"x", "y"}).newCount, 0);
+}

@@ -1,5 +1,7 @@
 #include "app/feed_view.h"
 
+#include <QAbstractItemView>
+
 #include <QStyleOptionComboBox>
 
 #include <QCheckBox>
@@ -235,7 +237,13 @@ void FeedView::Show(const FeedViewState& state) {
   if (jumpNumbers_->Count() != state.jumpCount) {
     jumpNumbers_->SetCount(state.jumpCount);
     if (JumpListWidth() != jumpList_->width()) FitItemBar();
+    // The open list has room for the widest number with the mark of a new item.
+    QFont bold = jumpList_->font();
+    bold.setBold(true);
+    const QString widest = QString(QString::number(std::max(state.jumpCount, 1)).size(), u'0') + QStringLiteral(" •");
+    jumpList_->view()->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(widest) + 2 * QFontMetrics(bold).height());
   }
+  jumpNumbers_->SetMarked(state.newItems);
   if (jumpList_->currentIndex() != state.jumpIndex) jumpList_->setCurrentIndex(state.jumpIndex);
   jumpList_->setEnabled(state.jumpEnabled);
   button3_->setText(state.archiveRemoves ? kArchiveRemove : kArchiveAdd);

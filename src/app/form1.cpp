@@ -84,6 +84,7 @@ TForm1::~TForm1() {
   RuvTabSet1_->OnDrawTitle = nullptr;
   session_->OnViewChanged = nullptr;
   session_->OnCategoriesChanged = nullptr;
+  session_->OnCountsChanged = nullptr;
   session_->OnLoading = nullptr;
   for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
   hide();
@@ -174,6 +175,7 @@ void TForm1::ConnectSession() {
   FeedSession& session = *session_;
   session.OnViewChanged = [this] { view_->Show(session_->View()); };
   session.OnCategoriesChanged = [this] { FillCategories(); };
+  session.OnCountsChanged = [this] { ShowNewCounts(); };
   session.OnLoading = [this](bool loading) { SetBusyPointer(loading); };
   view_->OnStep = [this](int delta) { session_->Step(delta); };  // Button1Click, Button2Click
   view_->OnJump = [this](int index) { session_->Jump(index); };  // CBFastTransitionClick

@@ -118,6 +118,14 @@ class TForm1 : public QMainWindow, public SettingsHost {
                            int aFlags, bool CanDraw);
   QAction* AddMenuEntry(QMenu* menu, const QString& caption, int tag, bool checked,
                         void (TForm1::*handler)(QAction*));
+  // The commands on the shown feed with their keys, listed in "Источник" below the sites.
+  void BuildCommands();
+  // The arrows and Enter of the window: the item steps and its link opens, unless the
+  // keyboard is where those keys have a use of their own. True when the key was taken.
+  bool WindowKey(QObject* receiver, QKeyEvent* event);
+  void OpenShownLink();
+  // The counts of new items on the tabs, in "Категория" and in the tray's hint.
+  void ShowNewCounts();
 
   // The window state file.
   void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender);
@@ -146,6 +154,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QMenu* N17_ = nullptr;
   bool siteMenuStale_ = false;  // the tabs changed since N17_'s entries were made
   QMenu* N3_ = nullptr;
+  QList<QAction*> commands_;
+  QObject* windowKeys_ = nullptr;
   TRuvPopupMenu* RuvPopupMenu1_ = nullptr;
   QAction* N9_ = nullptr;
   QMenu* N6_ = nullptr;

@@ -2,6 +2,7 @@
 // the tray menu.
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,11 @@ namespace {
 // A title as a tab's or a menu entry's caption: "&" in it is a character, not an accelerator
 // mark. Tab captions are kept this way, so the menus built from the tabs take them as they are.
 QString CaptionOf(QString title) { return title.replace(u'&', QStringLiteral("&&")); }
+
+// A category's entry: its name, and the count of its new items in the keys' column.
+QString CategoryCaption(const QString& name, int count) {
+  return count > 0 ? CaptionOf(name) + u'\t' + QString::number(count) : CaptionOf(name);
+}
 
 // A menu is enabled exactly while it has entries.
 void EnableByEntries(QMenu* menu) { menu->menuAction()->setEnabled(!menu->actions().isEmpty()); }
@@ -53,6 +59,7 @@ void TForm1::BuildMenus() {
   QAction* N16 = Named(N15->addAction(QStringLiteral("Сайт программы")), "N16");
   Named(N15->addSeparator(), "N18");
   QAction* N19 = Named(N15->addAction(QStringLiteral("О программе")), "N19");
+  BuildCommands();
   connect(N13, &QAction::triggered, this, [this] { N9Click(); });
   connect(importOpml, &QAction::triggered, this, [this] { ImportOpmlClick(); });
   connect(exportOpml, &QAction::triggered, this, [this] { ExportOpmlClick(); });
@@ -121,8 +128,33 @@ void TForm1::FillCategories() {
   ClearMenus();
   const QStringList names = session_->CategoryNames();
   const std::optional<int> chosen = session_->Category();
-  for (int k = 0; k < names.size(); ++k) AddMenuEntry(N3_, CaptionOf(names[k]), k, chosen == k, &TForm1::CategoryClick);
+  const QList<int> counts = session_->CategoryNewCounts();
+  for (int k = 0; k < names.size(); ++k)
+    AddMenuEntry(N3_, CategoryCaption(names[k], counts.value(k)), k, chosen == k, &TForm1::CategoryClick);
   EnableByEntries(N3_);
+}
+
+void TForm1::ShowNewCounts() {
+  if (destroying_) return;
+  // The marks change only where a count did, so a long strip is laid out once at most.
+  TRuvTabsList& tabs = RuvTabSet1_->TabsList();
+  std::vector<std::pair<int, int>> changed;
+  for (int i = 0; i < tabs.Count(); ++i)
+    if (const int count = session_->SiteNewCount(i); count != tabs.Mark(i)) changed.emplace_back(i, count);
+  if (!changed.empty()) {
+    tabs.BeginUpdate();
+    for (const auto& [tab, count] : changed) tabs.PutMark(tab, count);
+    tabs.EndUpdate();
+  }
+  const QStringList names = session_->CategoryNames();
+  const QList<int> counts = session_->CategoryNewCounts();
+  const QList<QAction*> entries = N3_->actions();
+  for (int k = 0; k < entries.size() && k < names.size(); ++k) entries[k]->setText(CategoryCaption(names[k], counts.value(k)));
+  if (services_.tray) {
+    const int total = session_->TotalNewCount();
+    services_.tray->SetToolTip(total > 0 ? QCoreApplication::applicationName() + QStringLiteral(": новых элементов %1").arg(total)
+                                         : QCoreApplication::applicationName());
+  }
 }
 
 void TForm1::FillSiteMenu() {
@@ -131,6 +163,9 @@ void TForm1::FillSiteMenu() {
   N17_->clear();
   for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i)
     AddMenuEntry(N17_, RuvTabSet1_->TabsList().Strings(i), i, i == RuvTabSet1_->TabIndex(), &TForm1::SiteClick);
+  // The commands on the shown feed, with their keys, below the sites.
+  N17_->addSeparator();
+  N17_->addActions(commands_);
   EnableByEntries(N17_);
 }
 

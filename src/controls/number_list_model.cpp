@@ -1,5 +1,8 @@
 #include "controls/number_list_model.h"
 
+#include <QFont>
+#include <algorithm>
+
 void NumberListModel::SetCount(int count) {
   if (count == count_) return;
   beginResetModel();
@@ -7,9 +10,24 @@ void NumberListModel::SetCount(int count) {
   endResetModel();
 }
 
+void NumberListModel::SetMarked(const QList<int>& rows) {
+  if (rows == marked_) return;
+  QList<int> changed = marked_ + rows;
+  marked_ = rows;
+  for (int row : changed)
+    if (row >= 0 && row < count_) emit dataChanged(index(row), index(row));
+}
+
 QVariant NumberListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count_) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::number(index.row() + 1);
+  const bool marked = std::binary_search(marked_.begin(), marked_.end(), index.row());
+  if (role == Qt::DisplayRole) return QString::number(index.row() + 1) + (marked ? QStringLiteral(" •") : QString());
+  if (role == Qt::EditRole) return QString::number(index.row() + 1);
+  if (role == Qt::FontRole && marked) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
   return {};
 }
 

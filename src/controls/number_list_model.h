@@ -3,6 +3,7 @@
 // string per item.
 
 #include <QAbstractListModel>
+#include <QList>
 
 class NumberListModel : public QAbstractListModel {
  public:
@@ -10,6 +11,9 @@ class NumberListModel : public QAbstractListModel {
 
   int Count() const { return count_; }
   void SetCount(int count);
+  // Rows shown with a mark (new items): a dot after the number, in bold.
+  void SetMarked(const QList<int>& rows);
+  bool Marked(int row) const { return marked_.contains(row); }
 
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
   QVariant data(const QModelIndex& index, int role) const override;
@@ -20,4 +24,5 @@ class NumberListModel : public QAbstractListModel {
 
  private:
   int count_ = 0;
+  QList<int> marked_;  // in ascending order
 };

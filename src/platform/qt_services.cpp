@@ -55,6 +55,10 @@ void QtTrayService::ShowBalloon(const QString& title, const QString& text, Ballo
   tray_->showMessage(text.isEmpty() ? QString() : title, lines, kind, 10000);
 }
 
+void QtTrayService::SetToolTip(const QString& text) {
+  if (tray_) tray_->setToolTip(text);
+}
+
 // ---- sound ----
 
 QtSoundPlayer::QtSoundPlayer(QStringList moduleFolders) : folders_(std::move(moduleFolders)) {}

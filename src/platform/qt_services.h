@@ -19,6 +19,7 @@ class QtTrayService : public TrayService {
   bool HasTray() const override { return tray_ != nullptr; }
   void SetVisible(bool visible) override;
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
+  void SetToolTip(const QString& text) override;
 
  private:
   std::unique_ptr<QSystemTrayIcon> tray_;

@@ -19,6 +19,8 @@ class TrayService {
   virtual void SetVisible(bool visible) = 0;
   // Shows a balloon; an empty text takes the current balloon down.
   virtual void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) = 0;
+  // The hint the icon shows under the pointer.
+  virtual void SetToolTip(const QString& text) = 0;
 
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;

@@ -176,6 +176,8 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   LabelAlphaBlend = MakeLabel(RuvGroupBox2, "LabelAlphaBlend", QStringLiteral("Прозрачность %"), CBAlphaBlend);
   ChBBallonsOff = MakeCheck(RuvGroupBox2, "ChBBallonsOff", QStringLiteral(" Отключить всплывающие сообщения"));
   ChBSoundsUse = MakeCheck(RuvGroupBox2, "ChBSoundsUse", QStringLiteral(" Отключить звуки"));
+  ChBWatchAll = MakeCheck(RuvGroupBox2, "ChBWatchAll", QStringLiteral(" Следить за всеми сайтами"));
+  ChBWatchAll->setToolTip(QStringLiteral("Обновлять в фоне ленты всех сайтов и считать новые элементы"));
 
   auto* grid = new QGridLayout(RuvGroupBox2);
   int row = 0;
@@ -189,6 +191,7 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   grid->addWidget(CBAlphaBlend, row++, 1);
   grid->addWidget(ChBBallonsOff, row++, 0, 1, 2);
   grid->addWidget(ChBSoundsUse, row++, 0, 1, 2);
+  grid->addWidget(ChBWatchAll, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
   // Every option is stored and applied as soon as the user changes it.
@@ -202,7 +205,8 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   };
   for (QComboBox* list : {CBTimeOut, CBFilterAssociation, CBAlphaBlend})
     connect(list, &QComboBox::currentIndexChanged, this, changed);
-  for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse})
+  connect(ChBWatchAll, &QCheckBox::clicked, this, [this] { ChBWatchAllClick(); });
+  for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse, ChBWatchAll})
     connect(box, &QCheckBox::toggled, this, changed);
 
   auto* layout = new QVBoxLayout(page);
@@ -232,7 +236,7 @@ void TFormSetting::FormCreate() {
            RuvTabControl1, CBSites, RuvGroupBox1, LESiteName, Label1, Label2, Label3, ScrollBox1, Button3, Button4,
            Button2, Button6, RuvGroupBox2, ChBStayOnTop, LabelTimeOut, CBTimeOut, ChBStoreXMLItemPos,
            LabelFilterAssociation, CBFilterAssociation, LabelAlphaBlend, CBAlphaBlend, ChBBallonsOff, ChBSoundsUse,
-           Button1})
+           ChBWatchAll, Button1})
     components_->Own(control);
   RuvTextResIni1.FormControl = components_.get();
   RuvTextResIni1.FileName = DataPath(services_.programFolder, QStringLiteral("qvss.ini"));
@@ -245,6 +249,7 @@ void TFormSetting::FormCreate() {
   };
   RuvTextResIni1.OnUseReadVal = [this](PersistComponent* instance, const QString& prop, const QVariant& value,
                                        bool& use) { RuvTextResIni1UseReadVal(instance, prop, value, use); };
+  ReadWatchOption();
   if (QFileInfo(RuvTextResIni1.FileName).isFile()) {
     RuvTextResIni1.ActionText = atRead;
     RuvTextResIni1.Execute();
@@ -335,6 +340,34 @@ void TFormSetting::RuvTextResIni1UseReadVal(PersistComponent*, const QString&, c
   UseVal = !Value.toString().isEmpty();
 }
 
+namespace {
+const QString kWatchSection = QStringLiteral("Watch");
+const QString kWatchKey = QStringLiteral("AllSites");
+}  // namespace
+
+QString TFormSetting::WatchOptionPath() const { return DataPath(services_.programFolder, kWatchOptionFile); }
+
+void TFormSetting::ReadWatchOption() {
+  try {
+    const IniFile file(WatchOptionPath());
+    const QSignalBlocker quiet(ChBWatchAll);
+    ChBWatchAll->setChecked(file.ReadString(kWatchSection, kWatchKey) == QStringLiteral("1"));
+  } catch (const LocalFileError& error) {
+    if (services_.boxes) services_.boxes->ShowError(error.Message());
+  }
+}
+
+void TFormSetting::ChBWatchAllClick() {
+  if (!Form1 || Form1->Starting()) return;
+  try {
+    IniFile file(WatchOptionPath());
+    file.WriteString(kWatchSection, kWatchKey, ChBWatchAll->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    file.Save();
+  } catch (const LocalFileError& error) {
+    if (services_.boxes) services_.boxes->ShowError(error.Message());
+  }
+}
+
 Options TFormSetting::CurrentOptions() const {
   Options options;
   options.timeOut = CBTimeOut->currentText();
@@ -344,6 +377,7 @@ Options TFormSetting::CurrentOptions() const {
   options.alphaBlendPercent = CBAlphaBlend->currentIndex() >= 0 ? CBAlphaBlend->currentText().toInt() : -1;
   options.balloonsOff = ChBBallonsOff->isChecked();
   options.soundsOff = ChBSoundsUse->isChecked();
+  options.watchAll = ChBWatchAll->isChecked();
   return options;
 }
 

@@ -58,6 +58,7 @@ class TFormSetting : public QWidget {
   QComboBox* CBAlphaBlend;
   QCheckBox* ChBBallonsOff;
   QCheckBox* ChBSoundsUse;
+  QCheckBox* ChBWatchAll;  // kept in its own file, beside qvss.ini
 
   QPushButton* Button1;  // "Закрыть"
 
@@ -74,6 +75,10 @@ class TFormSetting : public QWidget {
   // The options, stored in qvss.ini and applied to the main window.
   TRuvTextResIni RuvTextResIni1;
   void CBTimeOutChange();
+  // The watch option's own file: read before the options are applied, written on a click.
+  void ReadWatchOption();
+  QString WatchOptionPath() const;
+  void ChBWatchAllClick();
   void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool AResult);
   void RuvTextResIni1UseReadVal(PersistComponent* Instance, const QString& PropName, const QVariant& Value,
                                 bool& UseVal);

@@ -6,6 +6,9 @@
 
 #include "feeds/site_list.h"
 
+// The file of the option to watch every site.
+inline const QString kWatchOptionFile = QStringLiteral("qvwatch.ini");
+
 enum class FilterJoin { AllWords, AnyWord };
 
 struct Options {
@@ -16,6 +19,7 @@ struct Options {
   int alphaBlendPercent = 20;  // transparency; -1 when none is chosen
   bool balloonsOff = false;
   bool soundsOff = false;
+  bool watchAll = false;  // every site's feeds kept current; kept in a file of its own
 
   bool operator==(const Options&) const = default;
 };

@@ -7,10 +7,19 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QComboBox>
+#include <QFile>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "app/program_fixture.h"
+#include "controls/view/rss_view_item.h"
+#include "controls/view/url_label.h"
+#include "platform/ansi_text.h"
+#include "support/files.h"
+#include "support/http_test_server.h"
 #include "controls/style/application_style.h"
 
 namespace {
@@ -114,4 +123,93 @@ TEST_F(MainWindowKeys, AMenuLeavesTheFilterBoxsCaretWhereItWas) {
   Tap(Qt::Key_Tab);
   ASSERT_TRUE(WaitUntil([&] { return !edit->hasFocus(); }, 2000));
   EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+namespace {
+
+class FeedKeys : public MainWindowKeys {
+ protected:
+  void StartWithAFeed() {
+    server.Route("/news.xml", TestResponse::Body(
+                                  "<rss version=\"2.0\"><channel><title>Лента</title>"
+                                  "<item><title>Первая</title><link>http://n.example/1</link></item>"
+                                  "<item><title>Вторая</title><link>http://n.example/2</link></item>"
+                                  "<item><title>Третья</title><link>http://n.example/3</link></item></channel></rss>"));
+    QFile sites(env.Path("qvs.ini"));
+    ASSERT_TRUE(sites.open(QIODevice::WriteOnly));
+    sites.write(ansi::Encode(QStringLiteral("[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n"
+                                            "[item_1]\r\ntitle=Новости\r\n10_name=Все\r\n10_url=%1\r\n")
+                                 .arg(server.Url("/news.xml"))));
+    sites.close();
+    StartShown();
+    ShowTab(1);
+    ASSERT_EQ(Title(), QStringLiteral("Первая"));
+  }
+  QString Title() const { return View().ItemView()->ViRSSTitle()->Caption(); }
+  size_t Requests() const { return server.Requests().size(); }
+
+  HttpTestServer server;
+};
+
+}  // namespace
+
+TEST_F(FeedKeys, TheWindowsKeysActOnTheShownFeedAndTheFilterBoxKeepsItsOwn) {
+  StartWithAFeed();
+  View().Button1()->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return View().Button1()->hasFocus(); }, 2000));
+  // → and ← step.
+  Tap(Qt::Key_Right);
+  EXPECT_TRUE(WaitUntil([&] { return Title() == QStringLiteral("Вторая"); }, 2000)) << Title().toStdString();
+  Tap(Qt::Key_Right);
+  Tap(Qt::Key_Left);
+  EXPECT_TRUE(WaitUntil([&] { return Title() == QStringLiteral("Вторая"); }, 2000)) << Title().toStdString();
+  // Enter opens the shown item's link; Ctrl+S archives it.
+  Tap(Qt::Key_Return);
+  EXPECT_TRUE(WaitUntil([&] { return env.urls.asked == QStringList{"http://n.example/2"}; }, 2000));
+  Tap(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(WaitUntil([&] { return ReadBytes(env.Path("xml/0qv_arhive.xml")).contains("http://n.example/2"); }, 2000));
+  // F5 fetches the feed now, though its copy is fresh.
+  const size_t before = Requests();
+  Tap(Qt::Key_F5);
+  EXPECT_TRUE(WaitUntil([&] { return Requests() == before + 1; }, 5000));
+  WaitIdle(*form);
+  // Ctrl+F goes to the filter box, which keeps the arrows and Enter for its text.
+  Tap(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }, 2000));
+  Type("ab");
+  Tap(Qt::Key_Left);
+  Tap(Qt::Key_Return);
+  QTest::qWait(100);
+  EXPECT_EQ(edit->cursorPosition(), 1);
+  EXPECT_EQ(env.urls.asked.size(), 1);
+  EXPECT_EQ(View().CBFastTransition()->currentIndex(), 1);  // still the second item
+  // F10 takes the keyboard to the menu bar, where → walks the bar and steps nothing.
+  View().Button1()->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return View().Button1()->hasFocus(); }, 2000));
+  Tap(Qt::Key_F10);
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == bar; }, 2000));
+  Tap(Qt::Key_Right);
+  Tap(Qt::Key_Right);
+  QTest::qWait(100);
+  EXPECT_EQ(Title(), QStringLiteral("Вторая"));
+  Tap(Qt::Key_F10);
+  ASSERT_TRUE(WaitUntil([&] { return View().Button1()->hasFocus(); }, 2000));
+  Tap(Qt::Key_Right);
+  EXPECT_TRUE(WaitUntil([&] { return Title() == QStringLiteral("Третья"); }, 2000)) << Title().toStdString();
+  // Esc gives a running download up; the copy stays on screen.
+  server.Route("/news.xml", TestResponse::After(8000, "<rss/>"));
+  Tap(Qt::Key_F5);
+  ASSERT_TRUE(WaitUntil([&] { return form->Session().Loading(); }, 2000));
+  Tap(Qt::Key_Escape);
+  EXPECT_TRUE(WaitUntil([&] { return !form->Session().Loading(); }, 2000));
+  EXPECT_TRUE(std::any_of(env.tray.balloons.begin(), env.tray.balloons.end(), [](const ShownBalloon& b) {
+    return b.text.contains(QStringLiteral("Загрузка прервана."));
+  }));
+  EXPECT_EQ(Title(), QStringLiteral("Третья"));
+  // The menu shows the keys.
+  EXPECT_EQ(Child<QAction>(form, "NUpdateNow")->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(Child<QAction>(form, "NArchiveCommand")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  QMenu* source = Child<QMenu>(form, "N17");
+  emit source->aboutToShow();
+  EXPECT_TRUE(source->actions().contains(Child<QAction>(form, "NStepNext")));
 }

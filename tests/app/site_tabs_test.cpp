@@ -51,9 +51,13 @@ QMenu* OpenedMenu(Window& window, const char* name) {
   return menu;
 }
 
+// A menu's entries down to its first separator (in "Источник", the sites; the commands follow).
 QStringList Entries(const QMenu* menu) {
   QStringList out;
-  for (QAction* a : menu->actions()) out << a->text() + (a->isChecked() ? "*" : "");
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) break;
+    out << a->text() + (a->isChecked() ? "*" : "");
+  }
   return out;
 }
 

@@ -26,6 +26,8 @@ class FakeTray : public TrayService {
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override {
     balloons.push_back({title, text, icon});
   }
+  void SetToolTip(const QString& text) override { toolTip = text; }
+  QString toolTip;
   // The balloon on screen now, if any: an empty text took the last one down.
   const ShownBalloon* Current() const {
     return balloons.empty() || balloons.back().text.isEmpty() ? nullptr : &balloons.back();

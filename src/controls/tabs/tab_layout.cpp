@@ -23,6 +23,18 @@ int CaptionWidth(Tab& tab, const TabMetrics& metrics) {
   return tab.captionWidth;
 }
 
+QString MarkText(int mark) { return mark > 99 ? QStringLiteral("99+") : QString::number(mark); }
+
+int MarkWidth(int mark, const TabMetrics& metrics) {
+  // The digits with a little room either side; never narrower than it is high.
+  return mark > 0 ? std::max(metrics.textWidth(MarkText(mark)) + 6, metrics.textHeight) : 0;
+}
+
+int TitleWidth(Tab& tab, const TabMetrics& metrics) {
+  const int caption = CaptionWidth(tab, metrics);
+  return tab.mark > 0 ? caption + kMarkGap + MarkWidth(tab.mark, metrics) : caption;
+}
+
 QRect GetTabRect(std::vector<Tab>& tabs, StripRange& range, int index, const StripSettings& s, const TabMetrics& m) {
   const int n = int(tabs.size());
   if (range.firstIndex < 0 || range.firstIndex > n - 1 || range.lastIndex < 0 || range.lastIndex > n - 1 || index < 0 ||
@@ -38,7 +50,7 @@ QRect GetTabRect(std::vector<Tab>& tabs, StripRange& range, int index, const Str
   }
   v += m.textHeight;
   if (Horizontal(s.position)) {
-    int w = CaptionWidth(tabs[index], m) + h;
+    int w = TitleWidth(tabs[index], m) + h;
     if (images) {
       v = std::max(v, s.imageSize.height() + 2 * s.spacingV);
       w = std::max(w, s.imageSize.width() + 2 * s.spacingH);
@@ -47,12 +59,12 @@ QRect GetTabRect(std::vector<Tab>& tabs, StripRange& range, int index, const Str
     const int step = s.style == etsRectangular ? s.tabsSpacing : s.style == etsObliqueRectangular ? v / 2 : v;
     int x = s.firstShift;
     for (int j = range.firstIndex; j < index; ++j)
-      if (tabs[j].props.Visible) x += CaptionWidth(tabs[j], m) + h + step;
+      if (tabs[j].props.Visible) x += TitleWidth(tabs[j], m) + h + step;
     range.tabSize = v;
     return s.position == etpTop ? Ltrb(x, 0, x + w, v) : Ltrb(x, s.inner.height() - v, x + w, s.inner.height());
   }
   int d = 0;
-  for (Tab& tab : tabs) d = std::max(d, CaptionWidth(tab, m));
+  for (Tab& tab : tabs) d = std::max(d, TitleWidth(tab, m));
   // The slot counts the visible tabs before it in the displayed range, so none overlap.
   int k = index - range.firstIndex;
   for (int j = range.firstIndex; j < index; ++j)

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QString>
 #include <array>
 #include <functional>
 #include <vector>
@@ -22,6 +23,12 @@ struct TabMetrics {
 // A caption as measured: the width of the text it shows, kept in the tab until the caption or
 // the font changes.
 int CaptionWidth(Tab& tab, const TabMetrics& metrics);
+// A tab's title as laid out: the caption, and after it the mark of its count when it has one.
+int TitleWidth(Tab& tab, const TabMetrics& metrics);
+// The mark of a count: its text, its width, and the gap before it.
+QString MarkText(int mark);
+int MarkWidth(int mark, const TabMetrics& metrics);
+constexpr int kMarkGap = 4;
 // The text a caption shows: a single "&" marks the next letter and is not drawn, "&&" is one "&".
 QString StripAmpersands(const QString& caption);
 

@@ -30,6 +30,12 @@ void TRuvTabsList::Put(int index, const QString& caption) {
   Tell(TabsListChange::Renamed, index);
 }
 
+void TRuvTabsList::PutMark(int index, int mark) {
+  if (!Valid(index) || tabs_[index].mark == std::max(mark, 0)) return;
+  tabs_[index].mark = std::max(mark, 0);
+  Tell(TabsListChange::Renamed, index);
+}
+
 void TRuvTabsList::PutObject(int index, const QVariant& object) {
   if (Valid(index)) tabs_[index].object = object;
 }

@@ -26,6 +26,7 @@ struct Tab {
   QVariant object;  // the user's own value for the tab
   TTabProps props;
   int captionWidth = -1;  // measured caption width without "&"; −1 until measured
+  int mark = 0;           // a count drawn after the caption (new items); none at 0
 };
 
 // What changed in the list, for the strip that shows it.
@@ -68,6 +69,9 @@ class TRuvTabsList {
   }
   void Put(int index, const QString& caption);
   void PutObject(int index, const QVariant& object);
+  // The count drawn after a tab's caption; 0 draws none.
+  void PutMark(int index, int mark);
+  int Mark(int index) const { return Valid(index) ? tabs_[index].mark : 0; }
   void Exchange(int a, int b);
   void Delete(int index);
   void Clear();

@@ -438,8 +438,20 @@ void TRuvCustomTabSet::DrawTabTitle(QPainter& canvas, const QRect& rect, int ind
   const TabMetrics m = Metrics();
   QString text = FTabsList.Strings(index);
   const int tw = ShownCaptionWidth(index);
-  QRect r = TitleRect(TitleArea(rect, s), tw, m.textHeight, FAlignment, s);
-  const int align = FAlignment & Qt::AlignLeft ? Qt::AlignLeft : FAlignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignHCenter;
+  const int mark = FTabsList.Mark(index);
+  QRect r = TitleRect(TitleArea(rect, s), ShownTitleWidth(index), m.textHeight, FAlignment, s);
+  int align = FAlignment & Qt::AlignLeft ? Qt::AlignLeft : FAlignment & Qt::AlignRight ? Qt::AlignRight : Qt::AlignHCenter;
+  QRect markRect;
+  if (mark > 0) {
+    // The caption and its mark as one block, placed as the caption alone would be.
+    const int markWidth = MarkWidth(mark, m);
+    const int block = tw + kMarkGap + markWidth;
+    const int left = align == Qt::AlignLeft ? r.left() : align == Qt::AlignRight ? r.right() + 1 - block
+                                                                                 : r.left() + (r.width() - block) / 2;
+    markRect = QRect(left + tw + kMarkGap, r.top() + 1, markWidth, std::max(r.height() - 2, 1));
+    r = QRect(left, r.top(), tw, r.height());
+    align = Qt::AlignLeft;
+  }
   const int flags = align | Qt::AlignVCenter;
   TabTitleFont title{font(), hot ? ToQColor(FHotTrackColor, &palette()) : palette().color(QPalette::WindowText)};
   if (OnDrawTitle) OnDrawTitle(const_cast<TRuvCustomTabSet*>(this), r, hot, index == FTabIndex, title, text, flags, true);
@@ -458,6 +470,20 @@ void TRuvCustomTabSet::DrawTabTitle(QPainter& canvas, const QRect& rect, int ind
   } else {
     DrawEmbossedText(canvas, text, r, flags | Qt::TextShowMnemonic);
   }
+  if (mark > 0) DrawTabMark(canvas, markRect, mark, isEnabled() && GetTabEnabled(index));
+}
+
+void TRuvCustomTabSet::DrawTabMark(QPainter& canvas, const QRect& mark, int count, bool enabled) const {
+  // A rounded plate in the selection colours with the count on it; gray when the tab is off.
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, true);
+  canvas.setPen(Qt::NoPen);
+  canvas.setBrush(ToQColor(enabled ? clHighlight : clBtnShadow, &palette()));
+  const qreal radius = mark.height() / 2.0;
+  canvas.drawRoundedRect(QRectF(mark), radius, radius);
+  canvas.setPen(ToQColor(clHighlightText, &palette()));
+  canvas.drawText(mark, Qt::AlignCenter, MarkText(count));
+  canvas.restore();
 }
 
 void TRuvCustomTabSet::DrawTabImage(QPainter& canvas, const QRect& rect, int index) const {
@@ -465,7 +491,7 @@ void TRuvCustomTabSet::DrawTabImage(QPainter& canvas, const QRect& rect, int ind
   if (picture < 0) return;
   const StripSettings s = Settings();
   const TabMetrics m = Metrics();
-  const QRect p = TabImageRect(TitleArea(rect, s), ShownCaptionWidth(index), m.textHeight, FAlignment, s);
+  const QRect p = TabImageRect(TitleArea(rect, s), ShownTitleWidth(index), m.textHeight, FAlignment, s);
   QImage image;
   if (!isEnabled() || !GetTabEnabled(index))
     image = FImages->DisabledImage(picture);
@@ -540,7 +566,7 @@ bool TRuvCustomTabSet::OnPicture(int index, const QRect& rect, const QPoint& pos
   if (GetTabImageIndex(index) < 0) return false;
   const StripSettings s = Settings();
   const TabMetrics m = Metrics();
-  return TabImageRect(TitleArea(rect, s), ShownCaptionWidth(index), m.textHeight, FAlignment, s).contains(pos);
+  return TabImageRect(TitleArea(rect, s), ShownTitleWidth(index), m.textHeight, FAlignment, s).contains(pos);
 }
 
 int TRuvCustomTabSet::ShownCaptionWidth(int index) const {
@@ -548,6 +574,11 @@ int TRuvCustomTabSet::ShownCaptionWidth(int index) const {
   // As the layout measured it; a caption changed since is measured here without being kept.
   if (tab.captionWidth >= 0) return tab.captionWidth;
   return Metrics().textWidth(StripAmpersands(tab.caption));
+}
+
+int TRuvCustomTabSet::ShownTitleWidth(int index) const {
+  const int mark = FTabsList.Mark(index);
+  return ShownCaptionWidth(index) + (mark > 0 ? kMarkGap + MarkWidth(mark, Metrics()) : 0);
 }
 
 void TRuvCustomTabSet::mousePressEvent(QMouseEvent* event) {

@@ -178,6 +178,9 @@ class TRuvCustomTabSet : public QWidget {
   void DrawTabImage(QPainter& canvas, const QRect& rect, int index) const;
   bool OnPicture(int index, const QRect& rect, const QPoint& pos) const;
   int ShownCaptionWidth(int index) const;
+  // The caption with the mark after it, as the layout gave it room.
+  int ShownTitleWidth(int index) const;
+  void DrawTabMark(QPainter& canvas, const QRect& mark, int count, bool enabled) const;
   // The list told of a change: the selection kept in step, the strip laid out anew.
   void ListChangedBy(const TabsListChange& change);
   // Hot tracking applies: enabled, with tabs, hot tracking on and a measured strip.

@@ -1,0 +1,144 @@
+// Every subscription watched, with the whole program: the option in its own file, the counts
+// on the site tabs, in "Категория" and in the tray's hint, the round's balloon, and the
+// counts going as the items are read.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "app/program_fixture.h"
+#include "controls/style/color.h"
+#include "controls/tabs/tab_control.h"
+#include "controls/view/rss_view_item.h"
+#include "controls/view/url_label.h"
+#include "platform/ansi_text.h"
+#include "platform/app_timer.h"
+#include "support/files.h"
+#include "support/http_test_server.h"
+
+namespace {
+
+QByteArray Feed(const QStringList& items) {
+  QByteArray xml = "<rss version=\"2.0\"><channel><title>F</title><link>http://t/</link>";
+  for (const QString& item : items)
+    xml += "<item><title>" + item.toUtf8() + "</title><link>http://t/" + item.toUtf8() + "</link></item>";
+  return xml + "</channel></rss>";
+}
+
+class WatchAll : public ProgramTest {
+ protected:
+  void SetUp() override {
+    for (int feed = 0; feed < 7; ++feed) Serve(feed, {QStringLiteral("f%1a").arg(feed), QStringLiteral("f%1b").arg(feed)});
+    QString sites = "[item_0]\r\ntitle=Архив\r\n00_name=Архив сообщений\r\n00_url=qv_arhive.xml\r\n";
+    const std::vector<std::pair<QString, QStringList>> layout = {
+        {QStringLiteral("Мода"), {"Платья", "Обувь", "Сумки"}},
+        {QStringLiteral("Спорт"), {"Футбол", "Теннис"}},
+        {QStringLiteral("Кино"), {"Премьеры", "Рецензии"}}};
+    int feed = 0;
+    for (int site = 0; site < 3; ++site) {
+      sites += QStringLiteral("[item_%1]\r\ntitle=%2\r\n").arg(site + 1).arg(layout[site].first);
+      for (int k = 0; k < layout[site].second.size(); ++k, ++feed)
+        sites += QStringLiteral("%1%2_name=%3\r\n%1%2_url=%4\r\n")
+                     .arg(site + 1)
+                     .arg(k)
+                     .arg(layout[site].second[k], server.Url(QStringLiteral("/f%1.xml").arg(feed)));
+    }
+    ASSERT_TRUE(WriteBytes(env.Path("qvs.ini"), ansi::Encode(sites)));
+    ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=0\r\n"));
+    ASSERT_TRUE(WriteBytes(env.Path("qvss.ini"), kOptions));
+    ASSERT_TRUE(WriteBytes(env.Path("qvwatch.ini"), "[Watch]\r\nAllSites=1\r\n"));
+  }
+  void Serve(int feed, const QStringList& items) {
+    const QByteArray body = Feed(items);
+    TestResponse response = TestResponse::Body(body);
+    response.headers = {{"ETag", '"' + QByteArray::number(qHash(body)) + '"'}};
+    server.Route(QStringLiteral("/f%1.xml").arg(feed), response);
+  }
+  void Pass(int ms) {
+    env.clock.fixed = env.clock.fixed.addMSecs(ms);
+    clock.Advance(ms);
+    ASSERT_TRUE(WaitUntil([this] { return !form->Session().Loading() && form->Session().Watch().Running() == 0; }, 20000));
+  }
+  // Pixels of the selection colour inside a tab: its mark.
+  int MarkPixels(int tab) const {
+    TRuvTabSet& tabs = form->Tabs();
+    const QImage picture = tabs.grab().toImage();
+    const QRect rect = tabs.TabRect(tab);
+    const QColor lit = ToQColor(clHighlight, &tabs.palette());
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) n += picture.pixelColor(x, y) == lit;
+    return n;
+  }
+  QString Title() const { return View().ItemView()->ViRSSTitle()->Caption(); }
+  QStringList Categories() const {
+    QStringList out;
+    for (QAction* entry : Child<QMenu>(form, "N3")->actions()) out << entry->text();
+    return out;
+  }
+
+  static constexpr const char* kOptions = "[FormSetting]\r\nTFormSetting_FormSetting_TComboBox_CBTimeOut_ItemIndex=0\r\n";
+  ManualTimerClock clock;
+  HttpTestServer server;
+};
+
+}  // namespace
+
+TEST_F(WatchAll, NewItemsAreCountedOnTheirSitesTabInTheMenuAndTheTrayUntilRead) {
+  env.clock.fixed = QDateTime::currentDateTime();
+  Start();
+  form->show();
+  ASSERT_TRUE(settings->ChBWatchAll->isChecked());
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Pass(60000);
+  EXPECT_EQ(server.Requests().size(), 7u);
+  for (int tab = 1; tab <= 3; ++tab) EXPECT_EQ(MarkPixels(tab), 0) << tab;
+
+  // Two items come to the top of "Теннис".
+  Serve(4, {"t-new1", "t-new2", "f4a", "f4b"});
+  ForgetReports();
+  Pass(65000);
+  EXPECT_EQ(form->Tabs().TabsList().Mark(2), 2);
+  EXPECT_GT(MarkPixels(2), 20);
+  EXPECT_EQ(MarkPixels(1), 0);
+  EXPECT_EQ(MarkPixels(3), 0);
+  ASSERT_NE(env.tray.Current(), nullptr);
+  EXPECT_EQ(env.tray.Current()->text, QStringLiteral("Новые элементы: Спорт 2"));
+  EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane: новых элементов 2"));
+
+  // The site's categories name the count; reading the items takes it away.
+  ShowTab(2);
+  EXPECT_EQ(Title(), QStringLiteral("f3a"));
+  EXPECT_EQ(Categories(), (QStringList{"Футбол", "Теннис\t2"}));
+  Child<QMenu>(form, "N3")->actions().at(1)->trigger();
+  ASSERT_TRUE(WaitIdle(*form));
+  EXPECT_EQ(Title(), QStringLiteral("t-new1"));
+  EXPECT_EQ(Categories(), (QStringList{"Футбол", "Теннис\t1"}));
+  EXPECT_EQ(form->Tabs().TabsList().Mark(2), 1);
+  View().Button1()->click();  // "Далее>"
+  EXPECT_EQ(Title(), QStringLiteral("t-new2"));
+  EXPECT_EQ(Categories(), (QStringList{"Футбол", "Теннис"}));
+  EXPECT_EQ(MarkPixels(2), 0);
+  EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane"));
+  // The options file of the Parts is as it was; the watch keeps its own.
+  form->close();
+  EXPECT_EQ(ReadBytes(env.Path("qvss.ini")), QByteArray(kOptions));
+  EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=1\r\n"));
+}
+
+TEST_F(WatchAll, TheOptionIsStoredInItsOwnFileAndQvssIniIsUntouched) {
+  ASSERT_TRUE(QFile::remove(env.Path("qvwatch.ini")));
+  Start();
+  form->show();
+  EXPECT_FALSE(settings->ChBWatchAll->isChecked());
+  EXPECT_FALSE(form->Session().Watch().Enabled());
+  settings->RuvTabControl1->SetTabIndex(1);  // the "Настройки" page
+  settings->ChBWatchAll->click();
+  EXPECT_TRUE(form->Session().Watch().Enabled());
+  EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=1\r\n"));
+  settings->ChBWatchAll->click();
+  EXPECT_FALSE(form->Session().Watch().Enabled());
+  EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=0\r\n"));
+  EXPECT_EQ(ReadBytes(env.Path("qvss.ini")), QByteArray(kOptions));
+}

@@ -10,12 +10,14 @@
 #include <QSystemTrayIcon>
 
 #include "platform/balloon_window.h"
+#include "platform/desktop_notifier.h"
+#include "platform/reporter.h"
 #include "platform/russian_ui.h"
 #include "platform/url_policy.h"
 
 // ---- tray ----
 
-QtTrayService::QtTrayService(const QIcon& icon) {
+QtTrayService::QtTrayService(const QIcon& icon, const QDBusConnection& bus) {
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     tray_ = std::make_unique<QSystemTrayIcon>(icon);
     tray_->setToolTip(QCoreApplication::applicationName());
@@ -26,6 +28,9 @@ QtTrayService::QtTrayService(const QIcon& icon) {
     });
   }
   ownBalloons_ = !tray_ || !QSystemTrayIcon::supportsMessages();
+  notifier_ = std::make_unique<DesktopNotifier>(bus, QCoreApplication::applicationName(),
+                                                QStringLiteral("quorvane"));
+  notifier_->Probe();
 }
 
 QtTrayService::~QtTrayService() = default;
@@ -35,6 +40,13 @@ void QtTrayService::SetVisible(bool visible) {
 }
 
 void QtTrayService::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) {
+  if (notifier_ && notifier_->Available()) {
+    if (text.isEmpty())
+      notifier_->Close();
+    else
+      notifier_->Show(title, text, icon, Reporter::kBalloonTimeout);
+    return;
+  }
   if (ownBalloons_) {
     // Made on the first balloon, so a start-up without one does not build it.
     if (!balloon_ && text.isEmpty()) return;
@@ -124,7 +136,7 @@ bool QtMessageBoxes::Ask(const QString& title, const QString& text) {
 QtServices::QtServices(const QString& programFolder, const QString& resourceFolder)
     : programFolder_(programFolder),
       resourceFolder_(resourceFolder.isEmpty() ? programFolder : resourceFolder),
-      tray_(std::make_unique<QtTrayService>(MakeAppIcon())),
+      tray_(std::make_unique<QtTrayService>(MakeAppIcon(), QDBusConnection::sessionBus())),
       // Beside the executable in a program folder; in the library folder once installed.
       sound_(std::make_unique<QtSoundPlayer>(QStringList{
           QCoreApplication::applicationDirPath(),

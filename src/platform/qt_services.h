@@ -1,6 +1,7 @@
 #pragma once
 // The desktop services as the real program uses them.
 
+#include <QDBusConnection>
 #include <QIcon>
 #include <QStringList>
 #include <memory>
@@ -9,11 +10,14 @@
 
 class QSystemTrayIcon;
 class BalloonWindow;
+class DesktopNotifier;
 
-// The system tray icon where the desktop has one; otherwise our own balloon window.
+// The system tray icon where the desktop has one; otherwise our own balloon window. Balloons
+// go to the desktop's notification service where the session has one.
 class QtTrayService : public TrayService {
  public:
-  explicit QtTrayService(const QIcon& icon);
+  // Notifications go over `bus`: the session's bus in the program.
+  QtTrayService(const QIcon& icon, const QDBusConnection& bus);
   ~QtTrayService() override;
 
   bool HasTray() const override { return tray_ != nullptr; }
@@ -25,6 +29,7 @@ class QtTrayService : public TrayService {
   std::unique_ptr<QSystemTrayIcon> tray_;
   bool ownBalloons_ = false;
   std::unique_ptr<BalloonWindow> balloon_;
+  std::unique_ptr<DesktopNotifier> notifier_;
 };
 
 // Sounds through Qt Multimedia, which lives in the module "quorvane_sound" loaded at the

@@ -132,7 +132,7 @@ TEST(BalloonWindow, ShowsTitleLinesAndIconNearTheBottomRightCorner) {
 }
 
 TEST(QtTrayService, WithoutATrayTheProgramShowsItsOwnBalloon) {
-  QtTrayService tray(MakeAppIcon());
+  QtTrayService tray(MakeAppIcon(), QDBusConnection::sessionBus());
   ASSERT_FALSE(tray.HasTray());  // the offscreen desktop has no notification area
   auto findBalloon = [] {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "platform/balloon_window.h"
+#include "platform/desktop_notifier.h"
+#include "platform/qt_services.h"
+#include "platform/reporter.h"
+#include "support/fake_notifications.h"
+#include "support/fakes.h"
+#include "support/wait.h"
+
+namespace {
+
+class Notifications : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start"; }
+  // A notifier of the program on the private bus, once it knows whether a service is there.
+  std::unique_ptr<DesktopNotifier> Notifier() {
+    auto notifier = std::make_unique<DesktopNotifier>(bus.Connect(QStringLiteral("program")), "Quorvane", "quorvane");
+    notifier->Probe();
+    return notifier;
+  }
+  PrivateBus bus;
+};
+
+}  // namespace
+
+TEST_F(Notifications, TheServiceGetsTitleTextLevelTimeoutNameAndIconAndTheBalloonsReplaceOneAnother) {
+  FakeNotificationService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(service.registered);
+  auto notifier = Notifier();
+  ASSERT_TRUE(WaitUntil([&] { return notifier->Available(); }, 5000));
+  EXPECT_FALSE(notifier->Markup());
+
+  notifier->Show(QStringLiteral("Обновление"), QStringLiteral("http://x/a<b>\rОбновление выполнено."),
+                 BalloonIcon::Warning, Reporter::kBalloonTimeout);
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("Notify").size() == 1; }, 5000));
+  const auto first = service.Calls("Notify")[0];
+  EXPECT_EQ(first.args.value(0).toString(), QStringLiteral("Quorvane"));
+  EXPECT_EQ(first.args.value(1).toUInt(), 0u);
+  EXPECT_EQ(first.args.value(2).toString(), QStringLiteral("quorvane"));
+  EXPECT_EQ(first.args.value(3).toString(), QStringLiteral("Обновление"));
+  EXPECT_EQ(first.args.value(4).toString(), QStringLiteral("http://x/a<b>\nОбновление выполнено."));
+  EXPECT_EQ(first.args.value(7).toInt(), 5000);
+  EXPECT_EQ(NotifyHint(first, "image-path").toString(), QStringLiteral("dialog-warning"));
+  EXPECT_EQ(NotifyHint(first, "desktop-entry").toString(), QStringLiteral("quorvane"));
+
+  // The next balloon takes the place of the first; taking it down closes it.
+  QTest::qWait(100);
+  notifier->Show(QStringLiteral("Документ"), QStringLiteral("Элемент добавлен в архив."), BalloonIcon::Information, 5000);
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("Notify").size() == 2; }, 5000));
+  EXPECT_EQ(service.Calls("Notify")[1].args.value(1).toUInt(), 1u);
+  EXPECT_EQ(NotifyHint(service.Calls("Notify")[1], "image-path").toString(), QStringLiteral("dialog-information"));
+  QTest::qWait(100);
+  notifier->Close();
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("CloseNotification").size() == 1; }, 5000));
+  EXPECT_EQ(service.Calls("CloseNotification")[0].args.value(0).toUInt(), 2u);
+}
+
+TEST_F(Notifications, AServiceThatReadsMarkUpGetsTheTextEscapedAndABalloonTakenDownAtOnceIsClosed) {
+  FakeNotificationService service(bus.Connect(QStringLiteral("service")), {"body", "body-markup"});
+  auto notifier = Notifier();
+  ASSERT_TRUE(WaitUntil([&] { return notifier->Available(); }, 5000));
+  EXPECT_TRUE(notifier->Markup());
+  notifier->Show("T", "<b>&</b>", BalloonIcon::None, 5000);
+  notifier->Close();  // before the service has said which balloon it is
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("CloseNotification").size() == 1; }, 5000));
+  const auto shown = service.Calls("Notify").at(0);
+  EXPECT_EQ(shown.args.value(4).toString(), QStringLiteral("&lt;b&gt;&amp;&lt;/b&gt;"));
+  EXPECT_FALSE(NotifyHint(shown, "image-path").isValid());
+  EXPECT_EQ(service.Calls("CloseNotification")[0].args.value(0).toUInt(), 1u);
+}
+
+TEST_F(Notifications, WithoutAServiceTheBalloonsStayTheProgramsOwnAndAServiceStartedLaterIsTaken) {
+  auto notifier = Notifier();
+  QTest::qWait(300);
+  EXPECT_FALSE(notifier->Available());
+  FakeNotificationService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(WaitUntil([&] { return notifier->Available(); }, 5000));
+}
+
+// The program's own tray service on the private bus: reports reach
+// the service through the reporter, the balloons option still holds, and without the service
+// the program's own balloon shows.
+TEST_F(Notifications, TheReporterBalloonsGoToTheServiceOfTheSessionBus) {
+  auto service = std::make_unique<FakeNotificationService>(bus.Connect(QStringLiteral("service")));
+  FakeSound sound;
+  QObject owner;
+  QtTrayService tray(QIcon{}, bus.Connect(QStringLiteral("program")));
+  Reporter reporter(&tray, &sound, QString(), &owner);
+  ASSERT_TRUE(WaitUntil([&] { return service->Calls("GetCapabilities").size() == 1; }, 5000));
+  QTest::qWait(100);
+  reporter.Report(ReportLevel::Error, QStringLiteral("Документ"), QStringLiteral("Ошибка парсинга."), std::nullopt);
+  ASSERT_TRUE(WaitUntil([&] { return service->Calls("Notify").size() == 1; }, 5000));
+  EXPECT_EQ(service->Calls("Notify")[0].args.value(3).toString(), QStringLiteral("Документ"));
+  EXPECT_EQ(service->Calls("Notify")[0].args.value(4).toString(), QStringLiteral("Ошибка парсинга."));
+  EXPECT_EQ(NotifyHint(service->Calls("Notify")[0], "image-path").toString(), QStringLiteral("dialog-error"));
+  // The balloon's time ends: it is taken down.
+  QTest::qWait(100);
+  reporter.TimerHideBallonTimer();
+  ASSERT_TRUE(WaitUntil([&] { return service->Calls("CloseNotification").size() == 1; }, 5000));
+  // Balloons off: nothing is sent.
+  reporter.SetBalloonsOff(true);
+  reporter.Report(ReportLevel::Info, "x", "y", std::nullopt);
+  QTest::qWait(300);
+  EXPECT_EQ(service->Calls("Notify").size(), 1u);
+  reporter.SetBalloonsOff(false);
+  // The service goes: the program's own balloon shows the next report.
+  service.reset();
+  QTest::qWait(300);
+  reporter.Report(ReportLevel::Info, QStringLiteral("Обновление"), QStringLiteral("Обновление выполнено."), std::nullopt);
+  bool own = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) own = own || (dynamic_cast<BalloonWindow*>(w) && w->isVisible());
+  EXPECT_TRUE(own);
+}

@@ -1,6 +1,7 @@
 // Starts a program and reports, from the X server's own notice, how long it took until a
-// window with the given title was mapped, then the program's resident memory a second
-// later. No polling: the clock waits on the server's map events.
+// window with the given title was mapped, then the program's resident memory a while later
+// (STARTUP_CLOCK_SETTLE_MS, a second when unset). No polling: the clock waits on the server's
+// map events.
 //   startup_clock TITLE PROGRAM [ARGS...]
 // Prints "<milliseconds> <resident kB>".
 
@@ -80,7 +81,8 @@ int main(int argc, char* argv[]) {
       break;
     }
   }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const char* settle = std::getenv("STARTUP_CLOCK_SETTLE_MS");
+  std::this_thread::sleep_for(std::chrono::milliseconds(settle ? std::atol(settle) : 1000));
   const long rss = ResidentKb(child);
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkReply>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
@@ -16,17 +15,12 @@
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
 #include "platform/safe_file.h"
+#include "platform/url_policy.h"
 
 QString WithScheme(const QString& fileURL) {
   QString text = fileURL.trimmed();
   if (text.isEmpty()) return text;
-  // "scheme:" counts as a scheme unless what follows the colon is a port number.
-  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(.*)$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression port(QStringLiteral("^\\d+(/|$|\\?|#)"));
-  const auto match = scheme.match(text);
-  const bool hasScheme = match.hasMatch() && !port.match(match.captured(2)).hasMatch();
-  if (!hasScheme) text.prepend(QStringLiteral("http://"));
+  if (!StartsWithScheme(text)) text.prepend(QStringLiteral("http://"));
   return text;
 }
 

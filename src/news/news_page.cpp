@@ -1,6 +1,5 @@
 #include "news/news_page.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -68,6 +67,44 @@ void CollectAnchors(xmlDocPtr doc, xmlNodePtr node, std::vector<NewsLine>& lines
 
 }  // namespace
 
+namespace {
+// A letter, digit or "_" of the Latin-1 range, as a word of the page's head is made of.
+bool IsWordByte(char c) {
+  const QChar ch = QChar::fromLatin1(c);
+  return ch.isLetterOrNumber() || c == '_';
+}
+bool IsCharsetByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+}  // namespace
+
+QByteArray DeclaredCharset(const QByteArray& head) {
+  const QByteArray lower = head.toLower();
+  const qsizetype n = lower.size();
+  for (qsizetype meta = lower.indexOf("<meta"); meta >= 0; meta = lower.indexOf("<meta", meta + 5)) {
+    const qsizetype tag = meta + 5;
+    if (tag < n && IsWordByte(lower[tag])) continue;  // "<metadata>" is another element
+    qsizetype tagEnd = tag;
+    while (tagEnd < n && lower[tagEnd] != '<' && lower[tagEnd] != '>') ++tagEnd;
+    for (qsizetype word = lower.indexOf("charset", tag); word >= 0 && word < tagEnd;
+         word = lower.indexOf("charset", word + 1)) {
+      if (IsWordByte(lower[word - 1])) continue;  // "x-charset" counts, "mycharset" does not
+      auto spaces = [&](qsizetype at) {
+        while (at < n && QChar::fromLatin1(lower[at]).isSpace()) ++at;
+        return at;
+      };
+      qsizetype at = spaces(word + 7);
+      if (at >= n || lower[at] != '=') continue;
+      at = spaces(at + 1);
+      if (at < n && (lower[at] == '"' || lower[at] == '\'')) ++at;
+      qsizetype end = at;
+      while (end < n && IsCharsetByte(lower[end])) ++end;
+      if (end > at) return head.mid(at, end - at);
+    }
+  }
+  return {};
+}
+
 QString DecodeNewsPage(const QByteArray& bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -76,12 +113,9 @@ QString DecodeNewsPage(const QByteArray& bytes) {
   }
   // A charset declared near the top of the page, in a meta element: the same words in the
   // page's text declare nothing.
-  static const QRegularExpression declared(
-      QStringLiteral("<meta\\b[^<>]*\\bcharset\\s*=\\s*[\"']?([A-Za-z0-9_\\-]+)"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(2048)));
-  if (match.hasMatch()) {
-    QStringDecoder decoder(match.captured(1).toLatin1().constData());
+  const QByteArray charset = DeclaredCharset(bytes.left(2048));
+  if (!charset.isEmpty()) {
+    QStringDecoder decoder(charset.constData());
     if (decoder.isValid()) return decoder(bytes);
   }
   return ansi::Decode(bytes);

@@ -18,6 +18,8 @@ struct NewsLine {
   bool italic = false;
 };
 
+// The charset a meta element of the page's head declares, as written; empty when none does.
+QByteArray DeclaredCharset(const QByteArray& head);
 // The page's text: Windows-1251 unless its bytes say otherwise (a byte order mark or a
 // declared charset).
 QString DecodeNewsPage(const QByteArray& bytes);

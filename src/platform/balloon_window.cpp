@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 
@@ -17,6 +18,54 @@ QString BalloonLines(const QString& text) {
   return out;
 }
 }  // namespace
+
+QPixmap BalloonPicture(BalloonIcon icon, int size) {
+  // Drawn here rather than looked up in the desktop's icon theme, whose index costs the
+  // first balloon hundreds of kilobytes and milliseconds to read.
+  QPixmap picture(size, size);
+  picture.fill(Qt::transparent);
+  if (icon == BalloonIcon::None) return picture;
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box(1, 1, size - 2, size - 2);
+  const qreal unit = size / 32.0;
+  // A stroke with a dot, as "i" (dot above) and "!" (dot below) are drawn; no font is needed.
+  auto stroke = [&](const QColor& colour, qreal top, qreal bottom, qreal dot) {
+    p.setPen(QPen(colour, 4 * unit, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(size / 2.0, top * unit), QPointF(size / 2.0, bottom * unit));
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(size / 2.0, dot * unit), 2.4 * unit, 2.4 * unit);
+  };
+  switch (icon) {
+    case BalloonIcon::Information:
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0x1f, 0x6f, 0xd0));
+      p.drawEllipse(box);
+      stroke(Qt::white, 14, 24, 8.5);
+      break;
+    case BalloonIcon::Warning: {
+      const QPointF corners[] = {{size / 2.0, 1}, {size - 1.0, size - 2.0}, {1, size - 2.0}};
+      p.setPen(QPen(QColor(0x8a, 0x6a, 0x00), unit));
+      p.setBrush(QColor(0xf5, 0xc2, 0x11));
+      p.drawPolygon(corners, 3);
+      stroke(Qt::black, 11, 20, 25.5);
+      break;
+    }
+    case BalloonIcon::Error: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xd0, 0x26, 0x26));
+      p.drawEllipse(box);
+      p.setPen(QPen(Qt::white, 3.5 * unit, Qt::SolidLine, Qt::RoundCap));
+      const qreal a = size * 0.32, b = size * 0.68;
+      p.drawLine(QPointF(a, a), QPointF(b, b));
+      p.drawLine(QPointF(a, b), QPointF(b, a));
+      break;
+    }
+    case BalloonIcon::None: break;
+  }
+  return picture;
+}
 
 BalloonWindow::BalloonWindow()
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -65,18 +114,11 @@ void BalloonWindow::ShowBalloon(const QString& title, const QString& text, Ballo
     textLabel_->setMaximumWidth(320);
   }
 
-  QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
-  switch (icon) {
-    case BalloonIcon::None: break;
-    case BalloonIcon::Information: pixmap = QStyle::SP_MessageBoxInformation; break;
-    case BalloonIcon::Warning: pixmap = QStyle::SP_MessageBoxWarning; break;
-    case BalloonIcon::Error: pixmap = QStyle::SP_MessageBoxCritical; break;
-  }
   if (icon == BalloonIcon::None) {
     iconLabel_->clear();
     iconLabel_->hide();
   } else {
-    iconLabel_->setPixmap(style()->standardIcon(pixmap).pixmap(32, 32));
+    iconLabel_->setPixmap(BalloonPicture(icon, 32));
     iconLabel_->show();
   }
   adjustSize();

@@ -2,11 +2,15 @@
 // The program's own balloon for desktops without a notification area: a small frameless
 // window near the bottom-right corner of the screen.
 
+#include <QPixmap>
 #include <QWidget>
 
 #include "platform/services.h"
 
 class QLabel;
+
+// The picture of a balloon's level, drawn by the program; empty for none.
+QPixmap BalloonPicture(BalloonIcon icon, int size);
 
 class BalloonWindow : public QWidget {
  public:

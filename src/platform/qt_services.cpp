@@ -8,6 +8,7 @@
 #include <QNetworkInformation>
 #include <QPainter>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 
 #include "platform/balloon_window.h"
 #include "platform/desktop_notifier.h"
@@ -73,30 +74,41 @@ void QtTrayService::SetToolTip(const QString& text) {
 
 // ---- sound ----
 
-QtSoundPlayer::QtSoundPlayer(QStringList moduleFolders) : folders_(std::move(moduleFolders)) {}
+QtSoundPlayer::QtSoundPlayer(QStringList moduleFolders)
+    : folders_(std::move(moduleFolders)), alive_(std::make_shared<QtSoundPlayer*>(this)) {}
 
-QtSoundPlayer::~QtSoundPlayer() = default;
+QtSoundPlayer::~QtSoundPlayer() { *alive_ = nullptr; }
 
-SoundPlayer* QtSoundPlayer::Device() {
-  if (tried_) return device_.get();
-  tried_ = true;
-  using Create = SoundPlayer* (*)();
-  for (const QString& folder : folders_) {
-    QLibrary module(folder + QStringLiteral("/quorvane_sound"));
-    // Kept loaded for the rest of the run: the player lives in it.
-    if (auto create = reinterpret_cast<Create>(module.resolve("quorvane_create_sound_player"))) {
-      device_.reset(create());
-      break;
-    }
-  }
+void QtSoundPlayer::ModuleFound(Create create) {
+  loading_ = false;
+  if (create) device_.reset(create());
   if (!device_) qWarning("Quorvane: the sound module was not found; the program stays silent.");
-  return device_.get();
+  for (const Sound& sound : std::exchange(pending_, {}))
+    if (device_) device_->Play(sound.file, sound.synchronous);
 }
 
 bool QtSoundPlayer::Play(const QString& fileName, bool synchronous) {
   if (!QFileInfo(fileName).isFile()) return false;
-  SoundPlayer* device = Device();
-  return device && device->Play(fileName, synchronous);
+  if (device_) return device_->Play(fileName, synchronous);
+  if (tried_ && !loading_) return false;
+  pending_.push_back({fileName, synchronous});
+  if (tried_) return true;
+  tried_ = true;
+  loading_ = true;
+  // The libraries are loaded on a worker, so the window is not held up by them; the player
+  // itself is made here, on the program's thread.
+  QThreadPool::globalInstance()->start([folders = folders_, alive = alive_] {
+    Create found = nullptr;
+    for (const QString& folder : folders) {
+      QLibrary module(folder + QStringLiteral("/quorvane_sound"));
+      // Kept loaded for the rest of the run: the player lives in it.
+      if ((found = reinterpret_cast<Create>(module.resolve("quorvane_create_sound_player")))) break;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, found] {
+      if (*alive) (*alive)->ModuleFound(found);
+    }, Qt::QueuedConnection);
+  });
+  return true;
 }
 
 // ---- URLs and boxes ----

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -34,7 +35,8 @@ class QtTrayService : public TrayService {
 
 // Sounds through Qt Multimedia, which lives in the module "quorvane_sound" loaded at the
 // first sound, so the multimedia libraries and the sound server cost the start-up nothing.
-// Without the module the program stays silent: no sound is accepted.
+// The module loads beside the program; the sounds asked for meanwhile play, in order, once
+// it is there. Without the module the program stays silent: no sound is accepted.
 class QtSoundPlayer : public SoundPlayer {
  public:
   // The folders to look for the module in, in order.
@@ -43,12 +45,21 @@ class QtSoundPlayer : public SoundPlayer {
   bool Play(const QString& fileName, bool synchronous) override;
   // Whether the module has been loaded; it is looked for at the first sound only.
   bool Loaded() const { return device_ != nullptr; }
+  bool Loading() const { return loading_; }
 
  private:
-  SoundPlayer* Device();
+  using Create = SoundPlayer* (*)();
+  void ModuleFound(Create create);
+  struct Sound {
+    QString file;
+    bool synchronous;
+  };
   QStringList folders_;
   bool tried_ = false;
+  bool loading_ = false;
+  std::vector<Sound> pending_;
   std::unique_ptr<SoundPlayer> device_;
+  std::shared_ptr<QtSoundPlayer*> alive_;
 };
 
 class QtUrlOpener : public UrlOpener {

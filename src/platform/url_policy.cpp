@@ -1,17 +1,16 @@
 #include "platform/url_policy.h"
 
-#include <QRegularExpression>
-
 namespace {
+
+bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 enum class Verdict { Open, Empty, NotWeb, NoHost };
 
 Verdict Judge(const QString& url, QUrl* parsed) {
   QString text = url.trimmed();
   if (text.isEmpty()) return Verdict::Empty;
-  // "scheme:" counts as a scheme unless what follows the colon is a port number.
-  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d+(/|$|\\?|#))"));
-  if (!scheme.match(text).hasMatch()) text.prepend(QStringLiteral("http://"));
+  if (!StartsWithScheme(text)) text.prepend(QStringLiteral("http://"));
   const QUrl u(text, QUrl::TolerantMode);
   const QString s = u.scheme().toLower();
   if (s != u"http" && s != u"https") return Verdict::NotWeb;
@@ -21,6 +20,20 @@ Verdict Judge(const QString& url, QUrl* parsed) {
 }
 
 }  // namespace
+
+bool StartsWithScheme(QStringView text) {
+  if (text.isEmpty() || !IsAsciiLetter(text[0])) return false;
+  qsizetype i = 1;
+  while (i < text.size() && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == u'+' || text[i] == u'.' ||
+                             text[i] == u'-'))
+    ++i;
+  if (i >= text.size() || text[i] != u':') return false;
+  qsizetype digits = ++i;
+  while (digits < text.size() && IsAsciiDigit(text[digits])) ++digits;
+  const bool port = digits > i && (digits == text.size() || text[digits] == u'/' || text[digits] == u'?' ||
+                                   text[digits] == u'#');
+  return !port;
+}
 
 bool IsOpenableUrl(const QString& url, QUrl* parsed) { return Judge(url, parsed) == Verdict::Open; }
 

@@ -11,3 +11,7 @@ bool IsOpenableUrl(const QString& url, QUrl* parsed = nullptr);
 
 // Why the address is not opened, in the program's words; empty when it is.
 QString UrlRefusal(const QString& url);
+
+// Whether the text begins with a scheme ("name:"). A colon followed by a port number (digits,
+// then "/", "?", "#" or the end) starts no scheme: "host:8080/x" is an address without one.
+bool StartsWithScheme(QStringView text);

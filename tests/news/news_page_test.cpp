@@ -112,3 +112,23 @@ TEST(NewsPage, ManyAnchors) {
   ASSERT_EQ(lines.size(), 5000u);
   EXPECT_EQ(lines[4999].text, QStringLiteral("Строка 4999"));
 }
+
+TEST(NewsPage, TheCharsetIsTakenOnlyFromAMetaElement) {
+  const struct {
+    const char* head;
+    const char* charset;
+  } cases[] = {{"<meta charset=\"utf-8\">", "utf-8"},
+               {"<META CHARSET=UTF-8>", "UTF-8"},
+               {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">", "koi8-r"},
+               {"<meta content='text/html;charset = windows-1251'>", "windows-1251"},
+               {"<meta\tcharset\n=\n'iso-8859-5'/>", "iso-8859-5"},
+               {"<metadata charset=utf-8>", ""},
+               {"<meta name=mycharset=utf-8>", ""},
+               {"<meta name=x-charset=utf-8>", "utf-8"},
+               {"<p>charset=utf-8</p>", ""},
+               {"<meta name=a> charset=utf-8", ""},
+               {"<meta charset=>", ""},
+               {"<meta charset=\"\">", ""},
+               {"<meta name=x><meta charset=cp866>", "cp866"}};
+  for (const auto& c : cases) EXPECT_EQ(DeclaredCharset(QByteArray(c.head)), QByteArray(c.charset)) << c.head;
+}

@@ -16,6 +16,7 @@
 #include "platform/balloon_window.h"
 #include "platform/qt_services.h"
 #include "platform/url_policy.h"
+#include "support/wait.h"
 #include "platform/wav_info.h"
 
 TEST(UrlPolicy, OnlyWebAddressesAreOpened) {
@@ -82,11 +83,13 @@ TEST(QtSoundPlayer, LoadsItsModuleAtTheFirstSoundAndRefusesAMissingFileOrAMissin
   QtSoundPlayer player({QStringLiteral(QUORVANE_PROGRAM_DIR)});
   EXPECT_FALSE(player.Play("/nonexistent/error.wav", true));
   EXPECT_FALSE(player.Loaded());  // a missing file asks nothing of the device
-  const bool accepted = player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false);
-  EXPECT_TRUE(player.Loaded());
+  // The first sound waits for the module, which loads beside the program.
+  EXPECT_TRUE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false));
+  EXPECT_TRUE(player.Loading());
+  ASSERT_TRUE(WaitUntil([&] { return player.Loaded(); }, 10000));
+  EXPECT_FALSE(player.Loading());
   if (QMediaDevices::audioOutputs().isEmpty()) {
     // Without an output device nothing is accepted, and nothing waits.
-    EXPECT_FALSE(accepted);
     EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/error.wav"), true));
   }
 }
@@ -94,8 +97,10 @@ TEST(QtSoundPlayer, LoadsItsModuleAtTheFirstSoundAndRefusesAMissingFileOrAMissin
 TEST(QtSoundPlayer, WithoutItsModuleTheProgramStaysSilent) {
   QTemporaryDir empty;
   QtSoundPlayer player({empty.path(), empty.filePath(QStringLiteral("missing"))});
-  EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false));
+  player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false);
+  ASSERT_TRUE(WaitUntil([&] { return !player.Loading(); }, 10000));
   EXPECT_FALSE(player.Loaded());
+  EXPECT_FALSE(player.Play(QStringLiteral(QUORVANE_SOUNDS_DIR "/add.wav"), false));
 }
 
 TEST(QtSoundPlayer, TheProgramStartsWithoutTheMultimediaLibraries) {
@@ -163,4 +168,51 @@ TEST(RussianTexts, BoxButtonsAndQtsOwnTextsAreRussian) {
   // The set-up installs Qt's Russian translation; the program loads it.
   ASSERT_TRUE(InstallRussianQtTexts());
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+}
+
+TEST(UrlPolicy, ASchemeIsANameAndAColonButNotAHostAndPort) {
+  const struct {
+    const char* text;
+    bool scheme;
+  } cases[] = {{"http://x", true},         {"HTTPS://x", true},        {"feed:http://x", true},
+               {"svn+ssh://x", true},      {"a.b-c:rest", true},       {"mailto:a@b", true},
+               {"host:8080", false},       {"host:8080/rss", false},   {"host:81?x=1", false},
+               {"host:81#top", false},     {"host:81x", true},         {"host:", true},
+               {"1http://x", false},       {"-a:b", false},            {"www.example.org/x", false},
+               {"", false},                {"ru:пример", true},        {"пример:80", false},
+               {"a b:c", false},           {"x:/path", true}};
+  for (const auto& c : cases) EXPECT_EQ(StartsWithScheme(QString::fromUtf8(c.text)), c.scheme) << c.text;
+}
+
+TEST(BalloonWindow, EachLevelHasAPictureOfItsOwnColour) {
+  // The colour that fills most of the picture's middle-left part, by level.
+  auto dominant = [](BalloonIcon icon) {
+    const QImage image = BalloonPicture(icon, 32).toImage();
+    QMap<QRgb, int> count;
+    for (int y = 18; y < 26; ++y)
+      for (int x = 8; x < 13; ++x) ++count[image.pixel(x, y)];
+    QRgb best = 0;
+    for (auto it = count.begin(); it != count.end(); ++it)
+      if (it.value() > count.value(best)) best = it.key();
+    return QColor::fromRgba(best);
+  };
+  EXPECT_GT(dominant(BalloonIcon::Information).blue(), 180);
+  EXPECT_GT(dominant(BalloonIcon::Error).red(), 180);
+  EXPECT_LT(dominant(BalloonIcon::Error).green(), 80);
+  EXPECT_GT(dominant(BalloonIcon::Warning).red(), 200);
+  EXPECT_GT(dominant(BalloonIcon::Warning).green(), 150);
+  EXPECT_LT(dominant(BalloonIcon::Warning).blue(), 60);
+  EXPECT_EQ(dominant(BalloonIcon::None).alpha(), 0);
+
+  // The balloon shows its level's picture.
+  BalloonWindow balloon;
+  balloon.ShowBalloon(QStringLiteral("Документ"), QStringLiteral("Ошибка"), BalloonIcon::Error);
+  const QImage shown = balloon.grab().toImage();
+  int red = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    }
+  EXPECT_GT(red, 200);
 }

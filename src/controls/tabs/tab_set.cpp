@@ -503,16 +503,21 @@ void TRuvCustomTabSet::DrawTabImage(QPainter& canvas, const QRect& rect, int ind
 }
 
 QImage TRuvCustomTabSet::RenderStrip() const {
-  const int n = TabsCount();
   QImage bitmap(size(), QImage::Format_RGB32);
-  bitmap.fill(palette().color(QPalette::Window));
   QPainter canvas(&bitmap);
+  PaintStrip(canvas);
+  return bitmap;
+}
+
+void TRuvCustomTabSet::PaintStrip(QPainter& canvas) const {
+  const int n = TabsCount();
+  canvas.fillRect(rect(), palette().color(QPalette::Window));
   canvas.setRenderHint(QPainter::Antialiasing, false);
   canvas.setFont(font());
   const TabLook look{FSettings.position, FSettings.style, FBorderColor, FCtl3D, &palette()};
   if (n == 0 || int(rects_.size()) != n) {
     DrawPageBorder(canvas, QRect(0, 0, width() - 1, height() - 1), FEdgeBorders, look);
-    return bitmap;
+    return;
   }
   if (range_.lastIndex >= range_.firstIndex)
     for (int i = range_.firstIndex; i <= range_.lastIndex; ++i)
@@ -520,13 +525,14 @@ QImage TRuvCustomTabSet::RenderStrip() const {
   DrawPageBorder(canvas, PageFrameRect(rect(), frameAfter_, FSettings.position), FEdgeBorders, look);
   // The selected tab last, over the frame line and its neighbours.
   if (FTabIndex >= 0 && FTabIndex < n && GetTabVisible(FTabIndex)) DrawTab(canvas, FTabIndex, rects_[FTabIndex], true);
-  return bitmap;
 }
 
 void TRuvCustomTabSet::paintEvent(QPaintEvent*) {
   if (OnPaint) OnPaint(this);
-  const QImage strip = RenderStrip();
-  QPainter(this).drawImage(0, 0, strip);
+  // Straight onto the widget: a picture of the whole control first would cost its size in
+  // memory at every paint.
+  QPainter canvas(this);
+  PaintStrip(canvas);
 }
 
 void TRuvCustomTabSet::resizeEvent(QResizeEvent* event) {

@@ -148,6 +148,7 @@ class TRuvCustomTabSet : public QWidget {
   bool DialogChar(QChar key);
   // The strip as painted, without the scroller.
   QImage RenderStrip() const;
+  void PaintStrip(QPainter& canvas) const;
   // The tab's outline as painted and hit-tested, with the owner's changes.
   TabPoints Outline(const QRect& rect, bool absolute) const;
   // The picture index of a tab, −1 for none.

@@ -237,11 +237,12 @@ void FeedView::Show(const FeedViewState& state) {
   if (jumpNumbers_->Count() != state.jumpCount) {
     jumpNumbers_->SetCount(state.jumpCount);
     if (JumpListWidth() != jumpList_->width()) FitItemBar();
-    // The open list has room for the widest number with the mark of a new item.
-    QFont bold = jumpList_->font();
-    bold.setBold(true);
+    // The open list has room for the widest number with the mark of a new item, in bold (at
+    // most a fifth wider than the regular face, which is measured so no bold face is loaded
+    // for a list that may never open).
+    const QFontMetrics metrics(jumpList_->font());
     const QString widest = QString(QString::number(std::max(state.jumpCount, 1)).size(), u'0') + QStringLiteral(" •");
-    jumpList_->view()->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(widest) + 2 * QFontMetrics(bold).height());
+    jumpList_->view()->setMinimumWidth(metrics.horizontalAdvance(widest) * 6 / 5 + 2 * metrics.height());
   }
   jumpNumbers_->SetMarked(state.newItems);
   if (jumpList_->currentIndex() != state.jumpIndex) jumpList_->setCurrentIndex(state.jumpIndex);

@@ -247,14 +247,17 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
   if (destroying_ || !AppStart) return;
   AppStart = false;
-  session_->SetStarting(false);
   if (QFileInfo(RuvTextResIni1.FileName).isFile()) {
     RuvTextResIni1.ActionText = atRead;
     RuvTextResIni1.Execute();
     if (destroying_) return;
   }
-  // Tab 0 was current all along, so no tab change loads the archive by itself.
-  if (RuvTabSet1_->TabIndex() == 0) RuvTabSet1Changed(0);
+  // The chosen site loads once the window is on screen, so its first paint waits for no
+  // file, balloon or download.
+  session_->BeginSoon();
+  QTimer::singleShot(0, this, [this] {
+    if (!destroying_) session_->Begin();
+  });
   news_->UpdateTimer();
   // The loader stands in the panel until the first page is on view.
   if (news_->TimerAdvertisingShow->Enabled()) news_->ShowLoader();

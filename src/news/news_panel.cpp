@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
+#include <cmath>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -14,6 +16,24 @@
 #include <QThreadPool>
 
 #include "platform/widget_hooks.h"
+
+QPixmap LoaderFrame(int step) {
+  constexpr int size = NewsPanel::kLoaderSize, dots = NewsPanel::kLoaderFrames;
+  // From the bright dot back: strong green, two fading steps, then pale.
+  const QColor shades[] = {QColor(0, 128, 0), QColor(60, 150, 60), QColor(150, 200, 150), QColor(210, 230, 210)};
+  QPixmap frame(size, size);
+  frame.fill(Qt::transparent);
+  QPainter p(&frame);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  for (int dot = 0; dot < dots; ++dot) {
+    const double angle = 2 * M_PI * dot / dots;
+    const int age = ((step - dot) % dots + dots) % dots;
+    p.setBrush(shades[std::min(age, 3)]);
+    p.drawEllipse(QPointF(size / 2.0 + 8 * std::cos(angle), size / 2.0 + 8 * std::sin(angle)), 2.6, 2.6);
+  }
+  return frame;
+}
 
 QUrl NewsPageUrl(const QString& homePage) {
   const QByteArray own = qgetenv("QUORVANE_NEWS_URL");
@@ -76,8 +96,10 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   column->setContentsMargins(2, 2, 2, 2);
   ImageLoader = new QLabel(RGBScrollBoxAdvertising);
   ImageLoader->setObjectName(QStringLiteral("ImageLoader"));
-  loaderMovie_ = new QMovie(QStringLiteral(":/news/loader.gif"), QByteArray(), this);
-  ImageLoader->setMovie(loaderMovie_);
+  ImageLoader->setFixedSize(kLoaderSize, kLoaderSize);
+  loaderTurn_ = new QTimer(this);
+  loaderTurn_->setInterval(100);
+  connect(loaderTurn_, &QTimer::timeout, this, [this] { TurnLoader(); });
   ImageLoader->hide();
   column->addWidget(ImageLoader, 0, Qt::AlignCenter);
   ScrollBoxAdvertising = new QScrollArea(RGBScrollBoxAdvertising);
@@ -163,7 +185,7 @@ void NewsPanel::RuvXPSpeedButton1Click(QObject* Sender) {
     Panel1->setFixedWidth(hide ? kSwitchStripWidth : kColumnWidth);
     if (hide) {
       ImageLoader->hide();
-      loaderMovie_->stop();
+      loaderTurn_->stop();
       ClearNewsLabels();
       if (services_.columnChanged) services_.columnChanged();
       // The narrower column counts in the window's least size before the window narrows.
@@ -191,9 +213,18 @@ void NewsPanel::ShowLoader() {
   if (destroying_ || !Shown()) return;
   ScrollBoxAdvertising->hide();
   if (ImageLoader->isHidden()) {
-    loaderMovie_->start();
+    loaderStep_ = 0;
+    TurnLoader();
+    loaderTurn_->start();
     ImageLoader->show();
   }
+}
+
+void NewsPanel::TurnLoader() {
+  if (loaderFrames_.empty())
+    for (int step = 0; step < kLoaderFrames; ++step) loaderFrames_.push_back(LoaderFrame(step));
+  ImageLoader->setPixmap(loaderFrames_[size_t(loaderStep_)]);
+  loaderStep_ = (loaderStep_ + 1) % kLoaderFrames;
 }
 
 void NewsPanel::TimerAdvertisingShowTimer() {
@@ -214,7 +245,7 @@ void NewsPanel::TimerAdvertisingShowTimer() {
 void NewsPanel::EndCycle() {
   pause_->SetEnabled(false);
   ImageLoader->hide();
-  loaderMovie_->stop();
+  loaderTurn_->stop();
   if (!Rendering()) lines_->show();
   ScrollBoxAdvertising->show();
 }

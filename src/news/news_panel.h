@@ -5,7 +5,7 @@
 // sound. It knows the main window only through the functions it is handed.
 
 #include <QLabel>
-#include <QMovie>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -43,6 +43,10 @@ struct NewsPanelServices {
 // The news page's address: the home server of the home page with the panel's path, unless
 // QUORVANE_NEWS_URL in the environment gives another.
 QUrl NewsPageUrl(const QString& homePage);
+
+// One frame of the loading picture: eight dots on a ring, the one at `step` bright and the
+// three before it fading.
+QPixmap LoaderFrame(int step);
 
 class NewsPanel : public QObject {
  public:
@@ -98,6 +102,9 @@ class NewsPanel : public QObject {
   static constexpr int kRenderBatch = 250;
   // A page this long (in characters) is read on a worker.
   static constexpr int kPageReadAside = 64 * 1024;
+  // The loading picture's side and frames.
+  static constexpr int kLoaderSize = 24;
+  static constexpr int kLoaderFrames = 8;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,7 +123,11 @@ class NewsPanel : public QObject {
   quint64 renders_ = 0;             // counts pages begun: a late one has no say
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   NewsLinesView* lines_;
-  QMovie* loaderMovie_;
+  // The loading picture: a ring of dots with a bright one going round, drawn here.
+  void TurnLoader();
+  QTimer* loaderTurn_;
+  std::vector<QPixmap> loaderFrames_;
+  int loaderStep_ = 0;
   AppTimer* pause_;
   bool fetching_ = false;
   bool destroying_ = false;

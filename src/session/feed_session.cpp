@@ -87,6 +87,19 @@ void FeedSession::ApplyOptions(const SessionOptions& options) {
     TimerRestart(*timer1_, true);
 }
 
+void FeedSession::BeginSoon() {
+  beginPending_ = true;
+  LoadingChanged();
+}
+
+void FeedSession::Begin() {
+  if (closed_) return;
+  starting_ = false;
+  beginPending_ = false;
+  ChooseSite(site_);
+  LoadingChanged();
+}
+
 void FeedSession::SetSites(SiteList sites) {
   sites_ = std::move(sites);
   WatchSites();

@@ -70,6 +70,11 @@ class FeedSession {
   // ---- what the window hands in
   // While starting (and again once closing), choosing a site only sets the archive button.
   void SetStarting(bool starting) { starting_ = starting; }
+  // The first site is chosen but loads a moment later, once the window is on screen; until
+  // then the session counts as loading.
+  void BeginSoon();
+  // Ends the start: the current site loads.
+  void Begin();
   // Options as edited take effect for the next command.
   void OptionsChanged(const SessionOptions& options);
   // Options read or stored: the update interval too, which starts counting anew (with an
@@ -122,7 +127,7 @@ class FeedSession {
   QString FeedFile(const QString& url) const;
   QString ArchiveFileName() const;
   // A download runs for the shown site.
-  bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty(); }
+  bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty() || beginPending_; }
   int CurrentItemIndex() const { return shown_.CurrentItemIndex; }
   int ItemCount() const { return shown_.ItemCount; }
   const FilterState& Filter() const { return shown_.filter; }
@@ -191,6 +196,7 @@ class FeedSession {
   FeedViewState view_;
   QString channelTemplate_, itemTemplate_;
   bool starting_ = true;
+  bool beginPending_ = false;
   bool closed_ = false;
   bool filterChanged_ = false;
   bool filterKeyPending_ = false;

@@ -355,6 +355,7 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
   FakeEnvironment env;
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
+  ASSERT_TRUE(WaitIdle(form));  // the start's own load is done before the bar is set by hand
   QFont dejavu(QStringLiteral("DejaVu Sans"), 8);
   QFont wider = dejavu;  // a font a fifth wider
   wider.setLetterSpacing(QFont::PercentageSpacing, 120);

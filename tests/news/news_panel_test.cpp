@@ -425,3 +425,24 @@ TEST(NewsPanel, APanelGoneDuringItsFetchIsNotTouchedAfterwards) {
   EXPECT_TRUE(watch.isNull());
   EXPECT_EQ(w.sounds, 0);
 }
+
+TEST(NewsPanel, TheLoaderIsARingOfDotsWithABrightOneGoingRound) {
+  // The bright dot: at the right of the ring in the first frame, at the bottom two frames on.
+  const QColor bright(0, 128, 0);
+  const QImage first = LoaderFrame(0).toImage(), third = LoaderFrame(2).toImage();
+  EXPECT_EQ(first.pixelColor(20, 12), bright);
+  EXPECT_NE(first.pixelColor(12, 20), bright);
+  EXPECT_EQ(third.pixelColor(12, 20), bright);
+  EXPECT_NE(third.pixelColor(20, 12), bright);
+  EXPECT_EQ(first.pixelColor(12, 12).alpha(), 0);  // the middle is see-through
+
+  // On the panel it turns while it shows.
+  PanelWindow w;
+  w.window.show();
+  w.panel->UpdateTimer();
+  w.clock.Advance(1000);
+  ASSERT_TRUE(w.panel->ImageLoader->isVisible());
+  const QImage shown = w.panel->ImageLoader->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  ASSERT_TRUE(WaitUntil([&] { return w.panel->ImageLoader->pixmap().toImage() != shown; }, 2000));
+}

@@ -1,7 +1,6 @@
 #include "app/feed_view.h"
 
 #include <QAbstractItemView>
-
 #include <QStyleOptionComboBox>
 
 #include <QCheckBox>

@@ -243,4 +243,5 @@ void TForm1::ShowSites(const SiteList& sites, int index) {
   RuvTabSet1Updating = false;
   EnableByEntries(N3_);
   RuvTabSet1Changed(tabs.TabIndex());
+  ShowNewCounts();  // the new tabs take their counts
 }

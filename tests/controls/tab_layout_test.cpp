@@ -535,3 +535,37 @@ TEST(TabSetLayout, TheListTellsOfItsChangesWithoutKnowingTheStrip) {
                                                       TabsListChange::Updated, TabsListChange::Cleared}));
   EXPECT_EQ(list.Count(), 0);
 }
+
+TEST(TabLayout, ACountIsDrawnAfterTheCaptionInItsOwnRoom) {
+  Strip strip({"Мода", "Спорт", "Кино"});
+  const QRect before = strip.tabs.TabRect(1), after = strip.tabs.TabRect(2);
+  strip.tabs.TabsList().PutMark(1, 7);
+  // Room for the gap and the plate (one digit, 7 px, with 3 px either side, at least as wide
+  // as a line is high); the tabs after it move along.
+  const int plate = std::max(7 + 6, 13);
+  EXPECT_EQ(strip.tabs.TabRect(1).width(), before.width() + kMarkGap + plate);
+  EXPECT_EQ(strip.tabs.TabRect(2).left(), after.left() + kMarkGap + plate);
+  EXPECT_EQ(MarkText(7), QStringLiteral("7"));
+  EXPECT_EQ(MarkText(250), QStringLiteral("99+"));
+  // The plate in the selection colour, right of the caption and inside its tab.
+  const QImage painted = strip.tabs.RenderStrip();
+  const QColor plateColour = strip.tabs.palette().color(QPalette::Highlight);
+  const QRect tab = strip.tabs.TabRect(1);
+  int lit = 0, leftmost = tab.right();
+  for (int y = tab.top(); y <= tab.bottom(); ++y)
+    for (int x = tab.left(); x <= tab.right(); ++x)
+      if (painted.pixelColor(x, y) == plateColour) {
+        ++lit;
+        leftmost = std::min(leftmost, x);
+      }
+  EXPECT_GT(lit, 40);
+  EXPECT_GE(leftmost, tab.left() + 8 + Width(QStringLiteral("Спорт")));
+  // Taken away, the tab is as before and nothing of the plate is left.
+  strip.tabs.TabsList().PutMark(1, 0);
+  EXPECT_EQ(strip.tabs.TabRect(1), before);
+  const QImage plain = strip.tabs.RenderStrip();
+  int left = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x) left += plain.pixelColor(x, y) == plateColour;
+  EXPECT_EQ(left, 0);
+}

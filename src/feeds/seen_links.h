@@ -29,7 +29,7 @@ class SeenLinks {
   static QString RecordPath(const QString& feedFile);
 
   // The links the feed holds now, in its order. A feed read for the first time (or whose
-  // record was lost) has them all seen; the record is written when anything changed.
+  // record was lost) has them all seen; a record that changed is written at the next Save.
   Update Read(const QString& feedFile, const QStringList& links);
   // The item with this link was shown; true when it was new. The record is written at the
   // next Save.
@@ -41,8 +41,6 @@ class SeenLinks {
   // Writes every record changed since it was last written; false when one could not be.
   bool Save();
   bool Dirty() const { return !dirty_.isEmpty(); }
-  // Forgets what is held in memory (tests of what the disk says).
-  void Forget() { records_.clear(); }
   // Writes a feed's record whole, as Save does.
   static bool WriteRecord(const QString& feedFile, const QStringList& fresh, const QStringList& seen);
 

@@ -169,7 +169,7 @@ void FeedSession::NoteShown() {
     CountsChanged();
   }
   if (seen_.NewCount(file) == 0) return;
-  const QStringList links = shown_.PassingLinks();
+  const QStringList& links = shown_.PassingLinks();
   for (int i = 0; i < int(links.size()); ++i)
     if (seen_.IsNew(file, links[i])) view_.newItems << i;
 }
@@ -177,7 +177,7 @@ void FeedSession::NoteShown() {
 void FeedSession::NextNew() {
   if (closed_) return;
   if (Watching() && site_ > 0 && !shown_.File().isEmpty() && seen_.NewCount(shown_.File()) > 0) {
-    const QStringList links = shown_.PassingLinks();
+    const QStringList& links = shown_.PassingLinks();
     const int count = int(links.size());
     for (int step = 1; step <= count; ++step) {
       const int index = (shown_.CurrentItemIndex + step) % count;
@@ -438,7 +438,7 @@ void FeedSession::UpdateTick() {
   const std::optional<QString> url = CurrentUrl();
   if (!url) return;
   const QString file = FeedFile(*url);
-  if (!forceFetch_ && ((fetch_ && fetch_->FileName() == file) || parsing_ == file)) {
+  if ((fetch_ && fetch_->FileName() == file) || parsing_ == file) {
     // This feed is on its way already; what is on screen of it answers the filter meanwhile.
     if (shown_.Holds(file)) ShowFetched(file);
     return;

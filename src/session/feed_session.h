@@ -146,7 +146,6 @@ class FeedSession {
   int SiteNewCount(int site);
   QList<int> CategoryNewCounts();
   int TotalNewCount();
-  SeenLinks& Seen() { return seen_; }
   FeedWatch& Watch() { return watch_; }
   // Told when a count of new items may have changed.
   std::function<void()> OnCountsChanged;

@@ -44,6 +44,7 @@ void ShownFeed::ForgetParse() {
   parsedPath_.clear();
   passing_.clear();
   passingFor_.reset();
+  passingLinks_.reset();
   feed_.reset();
 }
 
@@ -91,6 +92,7 @@ void ShownFeed::EnsureParsed(bool recheck) {
 const std::vector<int>& ShownFeed::Passing() {
   if (passingFor_ && *passingFor_ == filter) return passing_;
   passing_.clear();
+  passingLinks_.reset();
   if (!filter.Active()) {
     passing_.resize(feed_->ItemCount());
     std::iota(passing_.begin(), passing_.end(), 0);
@@ -211,11 +213,16 @@ QString ShownFeed::ShownLink() const {
              : QString();
 }
 
-QStringList ShownFeed::PassingLinks() {
-  QStringList links;
-  if (!feed_) return links;
+const QStringList& ShownFeed::PassingLinks() {
+  static const QStringList none;
+  if (!feed_) return none;
   const std::vector<int>& passing = Passing();
-  links.reserve(qsizetype(passing.size()));
-  for (int position : passing) links << ItemText(*feed_, position, ItemField::Link);
-  return links;
+  // Kept with the list they belong to, so a step in a long feed reads no link again.
+  if (!passingLinks_) {
+    QStringList links;
+    links.reserve(qsizetype(passing.size()));
+    for (int position : passing) links << ItemText(*feed_, position, ItemField::Link);
+    passingLinks_ = std::move(links);
+  }
+  return *passingLinks_;
 }

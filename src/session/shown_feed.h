@@ -97,7 +97,7 @@ class ShownFeed {
   // screen; and of the items the filter passes, in the jump list's order.
   QStringList Links() const;
   QString ShownLink() const;
-  QStringList PassingLinks();
+  const QStringList& PassingLinks();
 
   // How many times a file was parsed, for tests of the parse-once rule.
   int Parses() const { return parses_; }
@@ -126,6 +126,7 @@ class ShownFeed {
   std::optional<FileIdentity> parsedFrom_;
   std::vector<int> passing_;
   std::optional<FilterState> passingFor_;
+  std::optional<QStringList> passingLinks_;  // the links of passing_, once asked for
   std::optional<ShownItem> shown_;
   int shownPosition_ = -1;  // the shown item's place in the feed
   int parses_ = 0;

@@ -33,6 +33,10 @@ FeedSession::FeedSession(SessionEnvironment environment)
   };
   watch_.ShownFile = [this] { return ShownFile(); };
   watch_.OnCountsChanged = [this] { CountsChanged(); };
+  // A feed chosen while the watch was fetching it shows the copy that came.
+  watch_.OnCopy = [this](const QString& file) {
+    if (!closed_ && !Loading() && file == ShownFile()) UpdateTick();
+  };
 }
 
 FeedSession::~FeedSession() {

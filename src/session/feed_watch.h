@@ -60,6 +60,8 @@ class FeedWatch {
   std::function<QString()> ShownFile;
   // A feed's new items were counted anew.
   std::function<void()> OnCountsChanged;
+  // A new copy of the feed came (the view may have chosen it while it was on its way).
+  std::function<void(const QString& file)> OnCopy;
 
   int Running() const { return int(running_.size()); }
   bool InRound() const { return inRound_; }

@@ -216,3 +216,15 @@ TEST(SeenLinks, ADamagedOrMissingRecordMeansEverythingSeen) {
   SeenLinks none;
   EXPECT_EQ(none.Read(feed, {"x", "y"}).newCount, 0);
 }
+
+TEST_F(Watch, AFeedChosenWhileTheWatchFetchesItShowsTheCopyThatComes) {
+  Options(true);
+  Open(0);
+  server.Route("/f0.xml", TestResponse::After(1500, Feed("F0", {"late1", "late2"})));
+  env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
+  clock.Advance(FeedWatch::kFirstRoundDelayMs);  // the round begins with "Платья"
+  ASSERT_EQ(session->Watch().Running(), 1);
+  session->ChooseSite(1);  // the same feed, on its way already
+  ASSERT_TRUE(WaitUntil([this] { return session->Watch().Running() == 0 && !session->Loading(); }, 10000));
+  EXPECT_EQ(Title(), QStringLiteral("late1"));
+}

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "platform/balloon_window.h"
 #include "platform/desktop_notifier.h"
@@ -31,7 +32,8 @@ QtTrayService::QtTrayService(const QIcon& icon, const QDBusConnection& bus) {
   ownBalloons_ = !tray_ || !QSystemTrayIcon::supportsMessages();
   notifier_ = std::make_unique<DesktopNotifier>(bus, QCoreApplication::applicationName(),
                                                 QStringLiteral("quorvane"));
-  notifier_->Probe();
+  // Asked once the program is running, so the window's start waits for no bus.
+  QTimer::singleShot(0, notifier_.get(), [notifier = notifier_.get()] { notifier->Probe(); });
 }
 
 QtTrayService::~QtTrayService() = default;

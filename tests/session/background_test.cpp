@@ -128,7 +128,7 @@ TEST_F(Background, AFailureWithoutACopyClearsTheViewAndNamesItsCause) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(status, u' ' + c.url + u'\r' + c.cause + QStringLiteral("\rСписок пуст."));
     EXPECT_EQ(Sounds().last(), QStringLiteral("noconnect.wav"));
-    EXPECT_EQ(View(), (FeedViewState{{}, {}, false, false, 0, -1, false, false, false, false}));
+    EXPECT_EQ(View(), (FeedViewState{{}, {}, false, false, 0, -1, false, false, false, false, {}}));
     // Nothing of the other feed is left to step through.
     session->Step(1);
     EXPECT_EQ(Title(), QString());

@@ -155,7 +155,6 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool siteMenuStale_ = false;  // the tabs changed since N17_'s entries were made
   QMenu* N3_ = nullptr;
   QList<QAction*> commands_;
-  QObject* windowKeys_ = nullptr;
   TRuvPopupMenu* RuvPopupMenu1_ = nullptr;
   QAction* N9_ = nullptr;
   QMenu* N6_ = nullptr;

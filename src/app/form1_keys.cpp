@@ -66,8 +66,8 @@ void TForm1::BuildCommands() {
   command("NCancelDownload", QStringLiteral("Прервать загрузку\tEsc"), {}, [this] {
     if (session_->Loading()) session_->Cancel();
   });
-  windowKeys_ = new KeyHook(this, [this](QObject* receiver, QKeyEvent* event) { return WindowKey(receiver, event); });
-  QCoreApplication::instance()->installEventFilter(windowKeys_);
+  QCoreApplication::instance()->installEventFilter(
+      new KeyHook(this, [this](QObject* receiver, QKeyEvent* event) { return WindowKey(receiver, event); }));
 }
 
 bool TForm1::WindowKey(QObject* receiver, QKeyEvent* event) {

@@ -13,7 +13,6 @@ class NumberListModel : public QAbstractListModel {
   void SetCount(int count);
   // Rows shown with a mark (new items): a dot after the number, in bold.
   void SetMarked(const QList<int>& rows);
-  bool Marked(int row) const { return marked_.contains(row); }
 
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count_; }
   QVariant data(const QModelIndex& index, int role) const override;

@@ -539,7 +539,7 @@ void FeedSession::ShowFetched(const QString& file) {
       result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, count, std::nullopt});
   }
   ShowItemResult(result);
-  if (fresh > 0 || Watching()) CountsChanged();
+  if (Watching()) CountsChanged();
 }
 
 void FeedSession::Cancel() {

@@ -9,13 +9,14 @@
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
-}  // namespace
 
+// The round's report: "Новые элементы: Мода 3, Спорт 1".
 QString ArrivedText(const std::vector<std::pair<QString, int>>& arrived) {
   QStringList parts;
   for (const auto& [site, count] : arrived) parts << site + u' ' + QString::number(count);
   return QStringLiteral("Новые элементы: ") + parts.join(QStringLiteral(", "));
 }
+}  // namespace
 
 FeedWatch::FeedWatch(WatchEnvironment environment)
     : env_(std::move(environment)),
@@ -39,12 +40,17 @@ FeedWatch::~FeedWatch() {
 
 void FeedWatch::Close() {
   closed_ = true;
+  Stop();
+}
+
+void FeedWatch::Stop() {
   round_->SetEnabled(false);
   pace_->SetEnabled(false);
   waiting_.clear();
   due_.clear();
   for (auto& [file, fetch] : running_) fetch->Drop();
   running_.clear();
+  arrived_.clear();
   inRound_ = false;
 }
 
@@ -79,14 +85,7 @@ void FeedWatch::SetEnabled(bool enabled) {
     round_->SetEnabled(true);
     return;
   }
-  round_->SetEnabled(false);
-  pace_->SetEnabled(false);
-  waiting_.clear();
-  due_.clear();
-  for (auto& [file, fetch] : running_) fetch->Drop();
-  running_.clear();
-  arrived_.clear();
-  inRound_ = false;
+  Stop();
 }
 
 void FeedWatch::StartRound() {

@@ -64,10 +64,10 @@ class FeedWatch {
   std::function<void(const QString& file)> OnCopy;
 
   int Running() const { return int(running_.size()); }
-  bool InRound() const { return inRound_; }
-  AppTimer* RoundTimer() const { return round_; }
 
  private:
+  // Ends the round and every fetch of it; the timers stop.
+  void Stop();
   void StartRound();
   void PaceTick();
   void Pump();
@@ -93,6 +93,3 @@ class FeedWatch {
   QObject* owner_;
   std::shared_ptr<FeedWatch*> alive_;
 };
-
-// The round's report: "Новые элементы: Мода 3, Спорт 1".
-QString ArrivedText(const std::vector<std::pair<QString, int>>& arrived);

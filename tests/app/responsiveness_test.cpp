@@ -14,16 +14,10 @@
 #include "controls/view/url_label.h"
 #include "platform/ansi_text.h"
 #include "support/files.h"
+#include "support/feed_bytes.h"
 #include "support/http_test_server.h"
 
 namespace {
-
-QByteArray Feed(const QString& title, const QStringList& items) {
-  QByteArray xml = "<rss version=\"2.0\"><channel><title>" + title.toUtf8() + "</title><link>http://t/</link>";
-  for (const QString& t : items)
-    xml += "<item><title>" + t.toUtf8() + "</title><link>http://t/" + t.toUtf8() + "</link></item>";
-  return xml + "</channel></rss>";
-}
 
 class Responsive : public ProgramTest {
  protected:
@@ -54,10 +48,10 @@ class Responsive : public ProgramTest {
 }  // namespace
 
 TEST_F(Responsive, EveryInputActsAtOnceWhileAFeedTakesTenSeconds) {
-  StartOn(TestResponse::Body(Feed("Главное", {"first", "second", "third"})), TestResponse::Body(Feed("Спорт", {"goal"})));
+  StartOn(TestResponse::Body(RssFeed("Главное", {"first", "second", "third"})), TestResponse::Body(RssFeed("Спорт", {"goal"})));
 
   // The next update of the shown feed takes ten seconds to answer.
-  server.Route("/main.xml", TestResponse::After(10000, Feed("Главное", {"later"})));
+  server.Route("/main.xml", TestResponse::After(10000, RssFeed("Главное", {"later"})));
   MakeStale("1main.xml");
   const QByteArray copy = ReadBytes(env.Path("xml/1main.xml"));
   form->Session().UpdateTimer()->OnTimer(form->Session().UpdateTimer());
@@ -91,7 +85,7 @@ TEST_F(Responsive, EveryInputActsAtOnceWhileAFeedTakesTenSeconds) {
 }
 
 TEST_F(Responsive, EscGivesUpTheDownloadAndAFailureLeavesNothingOfAnotherFeed) {
-  StartOn(TestResponse::Body(Feed("Главное", {"first", "second"})), TestResponse::After(10000, Feed("Спорт", {"goal"})));
+  StartOn(TestResponse::Body(RssFeed("Главное", {"first", "second"})), TestResponse::After(10000, RssFeed("Спорт", {"goal"})));
 
   // A category with no copy, given up with Esc: said last, and the view is empty.
   Child<QMenu>(form, "N3")->actions()[1]->trigger();
@@ -129,7 +123,7 @@ TEST_F(Responsive, ASlowNewsPageHoldsNoFeedUp) {
   news.Route("/news", drip);
   const QByteArray saved = qgetenv("QUORVANE_NEWS_URL");
   qputenv("QUORVANE_NEWS_URL", news.Url("/news").toUtf8());
-  server.Route("/main.xml", TestResponse::After(6000, Feed("Главное", {"first"})));
+  server.Route("/main.xml", TestResponse::After(6000, RssFeed("Главное", {"first"})));
   Sites();
   ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=1\r\n"));
   Start();

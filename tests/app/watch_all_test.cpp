@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 
 #include "app/program_fixture.h"
@@ -15,16 +16,10 @@
 #include "platform/ansi_text.h"
 #include "platform/app_timer.h"
 #include "support/files.h"
+#include "support/feed_bytes.h"
 #include "support/http_test_server.h"
 
 namespace {
-
-QByteArray Feed(const QStringList& items) {
-  QByteArray xml = "<rss version=\"2.0\"><channel><title>F</title><link>http://t/</link>";
-  for (const QString& item : items)
-    xml += "<item><title>" + item.toUtf8() + "</title><link>http://t/" + item.toUtf8() + "</link></item>";
-  return xml + "</channel></rss>";
-}
 
 class WatchAll : public ProgramTest {
  protected:
@@ -50,7 +45,7 @@ class WatchAll : public ProgramTest {
     ASSERT_TRUE(WriteBytes(env.Path("qvwatch.ini"), "[Watch]\r\nAllSites=1\r\n"));
   }
   void Serve(int feed, const QStringList& items) {
-    const QByteArray body = Feed(items);
+    const QByteArray body = RssFeed(QStringLiteral("F"), items);
     TestResponse response = TestResponse::Body(body);
     response.headers = {{"ETag", '"' + QByteArray::number(qHash(body)) + '"'}};
     server.Route(QStringLiteral("/f%1.xml").arg(feed), response);
@@ -116,9 +111,13 @@ TEST_F(WatchAll, NewItemsAreCountedOnTheirSitesTabInTheMenuAndTheTrayUntilRead) 
   EXPECT_EQ(Title(), QStringLiteral("t-new1"));
   EXPECT_EQ(Categories(), (QStringList{"Футбол", "Теннис\t1"}));
   EXPECT_EQ(form->Tabs().TabsList().Mark(2), 1);
+  // The jump list marks the item still new.
+  EXPECT_EQ(View().CBFastTransition()->itemText(0), QStringLiteral("1"));
+  EXPECT_EQ(View().CBFastTransition()->itemText(1), QStringLiteral("2 •"));
   View().Button1()->click();  // "Далее>"
   EXPECT_EQ(Title(), QStringLiteral("t-new2"));
   EXPECT_EQ(Categories(), (QStringList{"Футбол", "Теннис"}));
+  EXPECT_EQ(View().CBFastTransition()->itemText(1), QStringLiteral("2"));
   EXPECT_EQ(MarkPixels(2), 0);
   EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane"));
   // The options file of the Parts is as it was; the watch keeps its own.

@@ -5,16 +5,10 @@
 #include "feeds/seen_links.h"
 #include "platform/app_timer.h"
 #include "session/session_fixture.h"
+#include "support/feed_bytes.h"
 #include "support/http_test_server.h"
 
 namespace {
-
-QByteArray Feed(const QString& title, const QStringList& items) {
-  QByteArray xml = "<rss version=\"2.0\"><channel><title>" + title.toUtf8() + "</title><link>http://t/</link>";
-  for (const QString& item : items)
-    xml += "<item><title>" + item.toUtf8() + "</title><link>http://t/" + item.toUtf8() + "</link></item>";
-  return xml + "</channel></rss>";
-}
 
 // Every file under the folder, by its path inside it.
 QStringList FilesUnder(const QString& folder) {
@@ -38,7 +32,7 @@ class Watch : public SessionTest {
               Site(QStringLiteral("Кино"), {{"Премьеры", url(5)}, {"Рецензии", url(6)}})});
   }
   void Serve(int feed, const QStringList& items) {
-    const QByteArray body = Feed(QStringLiteral("F%1").arg(feed), items);
+    const QByteArray body = RssFeed(QStringLiteral("F%1").arg(feed), items);
     TestResponse response = TestResponse::After(150, body);
     response.headers = {{"ETag", '"' + QByteArray::number(qHash(body)) + '"'}};
     server.Route(QStringLiteral("/f%1.xml").arg(feed), response);
@@ -161,7 +155,6 @@ TEST_F(Watch, WithTheOptionOffOnlyTheShownFeedIsFetchedAndNoOtherFileIsWritten) 
   EXPECT_EQ(taken.begin()->second.size(), 4u);  // the first load and each tick
   session.reset();
   EXPECT_EQ(FilesUnder(env.Path("xml")), (QStringList{"1f0.xml", "qv_sources.json"}));
-  EXPECT_EQ(session, nullptr);
 }
 
 TEST(SeenLinks, FirstReadIsAllSeenArrivalsAreNewUntilShownAndTheRecordIsBounded) {
@@ -220,7 +213,7 @@ TEST(SeenLinks, ADamagedOrMissingRecordMeansEverythingSeen) {
 TEST_F(Watch, AFeedChosenWhileTheWatchFetchesItShowsTheCopyThatComes) {
   Options(true);
   Open(0);
-  server.Route("/f0.xml", TestResponse::After(1500, Feed("F0", {"late1", "late2"})));
+  server.Route("/f0.xml", TestResponse::After(1500, RssFeed("F0", {"late1", "late2"})));
   env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
   clock.Advance(FeedWatch::kFirstRoundDelayMs);  // the round begins with "Платья"
   ASSERT_EQ(session->Watch().Running(), 1);

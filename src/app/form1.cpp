@@ -176,7 +176,9 @@ void TForm1::ConnectSession() {
   session.OnViewChanged = [this] { view_->Show(session_->View()); };
   session.OnCategoriesChanged = [this] { FillCategories(); };
   session.OnCountsChanged = [this] { ShowNewCounts(); };
-  session.OnLoading = [this](bool loading) { SetBusyPointer(loading); };
+  session.OnLoading = [this](bool loading) {
+    if (pointerFollowsLoading_) SetBusyPointer(loading);
+  };
   view_->OnStep = [this](int delta) { session_->Step(delta); };  // Button1Click, Button2Click
   view_->OnJump = [this](int index) { session_->Jump(index); };  // CBFastTransitionClick
   view_->OnArchive = [this] { session_->ArchiveCommand(); };     // Button3Click
@@ -254,9 +256,13 @@ void TForm1::FormShow() {
   }
   // The chosen site loads once the window is on screen, so its first paint waits for no
   // file, balloon or download.
+  // The pointer too: loading the pointer's picture would hold the window's first map.
   session_->BeginSoon();
   QTimer::singleShot(0, this, [this] {
-    if (!destroying_) session_->Begin();
+    if (destroying_) return;
+    pointerFollowsLoading_ = true;
+    session_->Begin();
+    if (!destroying_) SetBusyPointer(session_->Loading());
   });
   news_->UpdateTimer();
   // The loader stands in the panel until the first page is on view.

@@ -138,6 +138,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool RuvTabSet1Updating = false;
   bool destroying_ = false;
   bool busyPointer_ = false;
+  bool pointerFollowsLoading_ = false;  // from the first site's begin on
   Services services_;
   std::unique_ptr<Reporter> reporter_;
   std::unique_ptr<FeedSession> session_;

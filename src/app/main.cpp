@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <QUrl>
 #include <cstring>
+#include <thread>
 
 #include "app/form1.h"
 #include "app/opml_commands.h"
@@ -42,6 +44,9 @@ int main(int argc, char* argv[]) {
     return PrintFeed(QString::fromLocal8Bit(argv[2]), out, err, feedUrl);
   }
   QApplication app(argc, argv);
+  // The system's font list takes milliseconds to read; read on a worker, it is ready by the
+  // time the window measures its first text, while this thread waits on the session bus.
+  std::jthread fontList([] { QFontDatabase::families(); });
   // Before anything else: a request to end that comes during start-up (even while the
   // first feed downloads) still closes as through "Выход", so the state is written.
   std::unique_ptr<Program> program;

@@ -136,3 +136,18 @@ TEST_F(Responsive, ASlowNewsPageHoldsNoFeedUp) {
   EXPECT_LT(shown - bodyComplete, 1000);
   EXPECT_EQ(form->News().Downloader().Running(), 1);  // the news page still drips
 }
+
+TEST_F(Responsive, ABusyPointerStandsWhileTheFirstFeedComes) {
+  server.Route("/main.xml", TestResponse::After(1500, RssFeed("Главное", {"first"})));
+  Sites();
+  ASSERT_TRUE(WriteBytes(env.Path("qv.ini"), "[Form1]\r\nTForm1_Form1_TLabel_lti_Caption=1\r\n"));
+  env.InstallSounds();
+  program = StartProgram(env.services);
+  form = program->form.get();
+  ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() == 1; }));
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  ASSERT_TRUE(WaitIdle(*form));
+  EXPECT_EQ(Title(), QStringLiteral("first"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -91,9 +91,6 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildControls() {
-  // A tool window has no task-bar button; without a tray the task bar is the only
-  // way back to a minimized window, so it stays a normal window there.
-  if (services_.tray && services_.tray->HasTray()) setWindowFlag(Qt::Tool, true);
   setMinimumSize(kFormWidth, kFormHeight);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
   setWindowIcon(QApplication::windowIcon());
@@ -210,6 +207,11 @@ void TForm1::FormCreate() {
       ShowGeneralError(error.Message());
     }
   }
+
+  // A tool window has no task-bar button; without a tray the task bar is the only
+  // way back to a minimized window, so it stays a normal window there. Asked this late,
+  // the desktop's answer has its bus connection ready.
+  if (services_.tray && services_.tray->HasTray()) setWindowFlag(Qt::Tool, true);
 
   AppStart = true;
   RuvTabSet1Updating = false;

@@ -1,11 +1,9 @@
 #include <QApplication>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <QUrl>
 #include <cstring>
-#include <thread>
 
 #include "app/form1.h"
 #include "app/opml_commands.h"
@@ -17,6 +15,7 @@
 #include "platform/program_folders.h"
 #include "platform/qt_services.h"
 #include "platform/russian_ui.h"
+#include "platform/start_warm_up.h"
 #include "platform/termination.h"
 
 int main(int argc, char* argv[]) {
@@ -43,10 +42,9 @@ int main(int argc, char* argv[]) {
     const QUrl feedUrl = argc == 4 ? QUrl(QString::fromLocal8Bit(argv[3])) : QUrl();
     return PrintFeed(QString::fromLocal8Bit(argv[2]), out, err, feedUrl);
   }
+  FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
-  // The system's font list takes milliseconds to read; read on a worker, it is ready by the
-  // time the window measures its first text, while this thread waits on the session bus.
-  std::jthread fontList([] { QFontDatabase::families(); });
+  const StartWarmUp warmUp(fontConfig);
   // Before anything else: a request to end that comes during start-up (even while the
   // first feed downloads) still closes as through "Выход", so the state is written.
   std::unique_ptr<Program> program;

@@ -19,27 +19,37 @@
 
 // ---- tray ----
 
-QtTrayService::QtTrayService(const QIcon& icon, const QDBusConnection& bus) {
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    tray_ = std::make_unique<QSystemTrayIcon>(icon);
-    tray_->setToolTip(QCoreApplication::applicationName());
-    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-      if (reason == QSystemTrayIcon::Trigger && OnClick) OnClick();
-      if (reason == QSystemTrayIcon::DoubleClick && OnDblClick) OnDblClick();
-      if (reason == QSystemTrayIcon::Context && OnContextMenu) OnContextMenu();
-    });
-  }
-  ownBalloons_ = !tray_ || !QSystemTrayIcon::supportsMessages();
-  notifier_ = std::make_unique<DesktopNotifier>(bus, QCoreApplication::applicationName(),
-                                                QStringLiteral("quorvane"));
+QtTrayService::QtTrayService(QIcon icon, std::function<QDBusConnection()> bus)
+    : icon_(std::move(icon)), probe_(new QObject) {
   // Asked once the program is running, so the window's start waits for no bus.
-  QTimer::singleShot(0, notifier_.get(), [notifier = notifier_.get()] { notifier->Probe(); });
+  QTimer::singleShot(0, probe_.get(), [this, bus = std::move(bus)] {
+    notifier_ = std::make_unique<DesktopNotifier>(bus(), QCoreApplication::applicationName(),
+                                                  QStringLiteral("quorvane"));
+    notifier_->Probe();
+  });
 }
+
+QtTrayService::QtTrayService(const QIcon& icon, const QDBusConnection& bus)
+    : QtTrayService(icon, [bus] { return bus; }) {}
 
 QtTrayService::~QtTrayService() = default;
 
+QSystemTrayIcon* QtTrayService::Tray() const {
+  if (trayAsked_) return tray_.get();
+  trayAsked_ = true;
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) return nullptr;
+  tray_ = std::make_unique<QSystemTrayIcon>(icon_);
+  tray_->setToolTip(QCoreApplication::applicationName());
+  QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger && OnClick) OnClick();
+    if (reason == QSystemTrayIcon::DoubleClick && OnDblClick) OnDblClick();
+    if (reason == QSystemTrayIcon::Context && OnContextMenu) OnContextMenu();
+  });
+  return tray_.get();
+}
+
 void QtTrayService::SetVisible(bool visible) {
-  if (tray_) tray_->setVisible(visible);
+  if (Tray()) tray_->setVisible(visible);
 }
 
 void QtTrayService::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) {
@@ -50,7 +60,7 @@ void QtTrayService::ShowBalloon(const QString& title, const QString& text, Ballo
       notifier_->Show(title, text, icon, Reporter::kBalloonTimeout);
     return;
   }
-  if (ownBalloons_) {
+  if (!Tray() || !QSystemTrayIcon::supportsMessages()) {
     // Made on the first balloon, so a start-up without one does not build it.
     if (!balloon_ && text.isEmpty()) return;
     if (!balloon_) balloon_ = std::make_unique<BalloonWindow>();
@@ -71,7 +81,7 @@ void QtTrayService::ShowBalloon(const QString& title, const QString& text, Ballo
 }
 
 void QtTrayService::SetToolTip(const QString& text) {
-  if (tray_) tray_->setToolTip(text);
+  if (Tray()) tray_->setToolTip(text);
 }
 
 // ---- sound ----
@@ -150,7 +160,7 @@ bool QtMessageBoxes::Ask(const QString& title, const QString& text) {
 QtServices::QtServices(const QString& programFolder, const QString& resourceFolder)
     : programFolder_(programFolder),
       resourceFolder_(resourceFolder.isEmpty() ? programFolder : resourceFolder),
-      tray_(std::make_unique<QtTrayService>(MakeAppIcon(), QDBusConnection::sessionBus())),
+      tray_(std::make_unique<QtTrayService>(MakeAppIcon(), [] { return QDBusConnection::sessionBus(); })),
       // Beside the executable in a program folder; in the library folder once installed.
       sound_(std::make_unique<QtSoundPlayer>(QStringList{
           QCoreApplication::applicationDirPath(),

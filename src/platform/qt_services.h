@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QIcon>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,20 +18,26 @@ class DesktopNotifier;
 // go to the desktop's notification service where the session has one.
 class QtTrayService : public TrayService {
  public:
-  // Notifications go over `bus`: the session's bus in the program.
+  // Notifications go over the bus `bus` gives: the session's bus in the program. The desktop
+  // is asked for a tray at the first use and the bus once the program runs, so making the
+  // service waits for neither.
+  QtTrayService(QIcon icon, std::function<QDBusConnection()> bus);
   QtTrayService(const QIcon& icon, const QDBusConnection& bus);
   ~QtTrayService() override;
 
-  bool HasTray() const override { return tray_ != nullptr; }
+  bool HasTray() const override { return Tray() != nullptr; }
   void SetVisible(bool visible) override;
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
   void SetToolTip(const QString& text) override;
 
  private:
-  std::unique_ptr<QSystemTrayIcon> tray_;
-  bool ownBalloons_ = false;
+  QSystemTrayIcon* Tray() const;
+  QIcon icon_;
+  mutable bool trayAsked_ = false;
+  mutable std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<BalloonWindow> balloon_;
   std::unique_ptr<DesktopNotifier> notifier_;
+  std::unique_ptr<QObject> probe_;  // ends the pending probe with the service
 };
 
 // Sounds through Qt Multimedia, which lives in the module "quorvane_sound" loaded at the

@@ -65,9 +65,6 @@ void CollectAnchors(xmlDocPtr doc, xmlNodePtr node, std::vector<NewsLine>& lines
   }
 }
 
-}  // namespace
-
-namespace {
 // A letter, digit or "_" of the Latin-1 range, as a word of the page's head is made of.
 bool IsWordByte(char c) {
   const QChar ch = QChar::fromLatin1(c);

@@ -6,10 +6,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <cmath>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <cmath>
 
 #include <QLayout>
 #include <QPointer>

@@ -73,6 +73,11 @@ bool IsWordByte(char c) {
 bool IsCharsetByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
+bool IsWindows1251(const QByteArray& charset) {
+  for (const char* name : {"windows-1251", "cp1251", "x-cp1251"})
+    if (charset.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
 }  // namespace
 
 QByteArray DeclaredCharset(const QByteArray& head) {
@@ -111,6 +116,9 @@ QString DecodeNewsPage(const QByteArray& bytes) {
   // A charset declared near the top of the page, in a meta element: the same words in the
   // page's text declare nothing.
   const QByteArray charset = DeclaredCharset(bytes.left(2048));
+  // The program's own table reads its own code page: opening the general converter for it
+  // costs a megabyte of memory for the whole run.
+  if (IsWindows1251(charset)) return ansi::Decode(bytes);
   if (!charset.isEmpty()) {
     QStringDecoder decoder(charset.constData());
     if (decoder.isValid()) return decoder(bytes);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include "news/news_page.h"
 #include "platform/ansi_text.h"
@@ -77,6 +78,17 @@ TEST(NewsPage, BytesInWindows1251OrAsDeclared) {
   const std::vector<NewsLine> lines = ParseNewsPage(DecodeNewsPage(ansi::Encode(text)));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].text, QStringLiteral("Привет"));
+}
+
+TEST(NewsPage, AWindows1251PageReadsAsTheGeneralConverterReadsIt) {
+  QByteArray every;
+  for (int b = 1; b < 256; ++b) every += char(b);
+  for (const char* name : {"windows-1251", "CP1251", "x-cp1251"}) {
+    const QByteArray page = QByteArray("<meta charset=") + name + ">" + every;
+    QStringDecoder general(name);
+    ASSERT_TRUE(general.isValid()) << name;
+    EXPECT_EQ(DecodeNewsPage(page), QString(general(page))) << name;
+  }
 }
 
 // A page from the fixtures, as the panel reads its file.

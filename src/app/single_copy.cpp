@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -18,10 +19,16 @@ QByteArray Encode(const QStringList& request) {
 
 SingleCopy::SingleCopy(const QString& dataFolder, QObject* parent)
     : QObject(parent), name_(ServerName(dataFolder)), server_(new QLocalServer(this)) {
-  // Only this user's programs may hand requests over.
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      // Only this user's programs may hand requests over. Asked of each caller rather than
+      // set on the socket file: restricting the file takes a private folder made and removed
+      // at every start, on the way to the window.
+      if (!FromThisUser(socket->socketDescriptor())) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
       connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
         buffers_.remove(socket);
         socket->deleteLater();
@@ -43,6 +50,14 @@ void SingleCopy::Read(QLocalSocket* socket) {
   socket->write("ok\n");
   socket->flush();
   if (OnRequest) OnRequest(request);
+}
+
+bool SingleCopy::FromThisUser(qintptr socketDescriptor) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+    return false;
+  return peer.uid == ::getuid();
 }
 
 QString SingleCopy::ServerName(const QString& dataFolder) {

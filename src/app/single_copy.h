@@ -21,6 +21,8 @@ class SingleCopy : public QObject {
   bool HandOver(const QStringList& request, int timeoutMs = 3000) const;
   // Becomes the copy that runs on the data folder; false when another one already does.
   bool Listen();
+  // Whether the program at the other end of a connected local socket runs as this user.
+  static bool FromThisUser(qintptr socketDescriptor);
 
   // A request from a later start, in this copy's event loop.
   std::function<void(const QStringList& request)> OnRequest;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -9,6 +10,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
 
 #include "app/form1.h"
 #include "app/program.h"
@@ -203,6 +212,50 @@ bool Answers(const QString& dataFolder) {
 }
 
 }  // namespace
+
+// Sends a "show" request to the socket at the path from a child process, as the given user
+// (or this one); the child's exit code is 1 when the request was taken, 0 when refused.
+pid_t RequestFromChild(const QByteArray& path, std::optional<uid_t> user) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(2);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(0);
+  static const char request[] = "show\0";  // and the closing zero byte of the literal
+  if (::write(fd, request, sizeof request) != ssize_t(sizeof request)) ::_exit(4);
+  pollfd wait{fd, POLLIN, 0};
+  char answer[3] = {};
+  const bool taken = ::poll(&wait, 1, 3000) == 1 && ::read(fd, answer, 3) == 3 && std::memcmp(answer, "ok\n", 3) == 0;
+  ::_exit(taken ? 1 : 0);
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  EXPECT_TRUE(WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(OneCopy, OnlyThisUsersProgramsHandRequestsOver) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs to start a caller as another user";
+  QTemporaryDir data;
+  // The socket file open to everyone, so the check of the caller stands alone.
+  const mode_t umask = ::umask(0);
+  SingleCopy single(data.path());
+  const bool listening = single.Listen();
+  ::umask(umask);
+  ASSERT_TRUE(listening);
+  QStringList taken;
+  single.OnRequest = [&](const QStringList& request) { taken = request; };
+  const QByteArray path = QFile::encodeName(QDir::tempPath() + u'/' + SingleCopy::ServerName(data.path()));
+
+  EXPECT_EQ(ExitCodeOf(RequestFromChild(path, uid_t(65534))), 0);
+  EXPECT_TRUE(taken.isEmpty());
+  EXPECT_EQ(ExitCodeOf(RequestFromChild(path, std::nullopt)), 1);
+  EXPECT_EQ(taken, QStringList{QStringLiteral("show")});
+}
 
 TEST(OneCopy, ALaterStartHandsItsRequestToTheRunningCopyAndEnds) {
   FakeEnvironment env;

@@ -93,7 +93,6 @@ TForm1::~TForm1() {
 void TForm1::BuildControls() {
   setMinimumSize(kFormWidth, kFormHeight);
   setFont(QFont(QStringLiteral("Tahoma"), 8));
-  setWindowIcon(QApplication::windowIcon());
 
   StatusBar1_ = new QStatusBar(this);
   StatusBar1_->setObjectName(QStringLiteral("StatusBar1"));

@@ -11,6 +11,10 @@ std::unique_ptr<Program> StartProgram(const Services& services) {
   QCoreApplication::setApplicationName(QStringLiteral("Quorvane"));
   // The program ends when the main window closes, not when its last window does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // The menu bar is the pack's own, drawn and driven by keys in the window; a desktop's
+  // global menu would take it out of the window (and asking the desktop for one costs the
+  // start a call on the bus).
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 
   auto program = std::make_unique<Program>();
   program->form = std::make_unique<TForm1>(services);

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QLineEdit>
 #include <QMenu>
 #include <QComboBox>
 #include <QFile>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -18,6 +21,7 @@
 #include "controls/view/rss_view_item.h"
 #include "controls/view/url_label.h"
 #include "platform/ansi_text.h"
+#include "support/fake_notifications.h"
 #include "support/files.h"
 #include "support/http_test_server.h"
 #include "controls/style/application_style.h"
@@ -212,4 +216,37 @@ TEST_F(FeedKeys, TheWindowsKeysActOnTheShownFeedAndTheFilterBoxKeepsItsOwn) {
   QMenu* source = Child<QMenu>(form, "N17");
   emit source->aboutToShow();
   EXPECT_TRUE(source->actions().contains(Child<QAction>(form, "NStepNext")));
+}
+
+// On a desktop that offers a global menu (a registrar on the session bus), the window keeps
+// the pack's menu bar. The program runs in a process of its own here, so the bus it asks is
+// the test's from the start.
+TEST_F(MainWindowKeys, TheMenuBarStaysInTheWindowWhereTheDesktopOffersAGlobalMenu) {
+  const char* registrar = "com.canonical.AppMenu.Registrar";
+  if (qEnvironmentVariableIsSet("QUORVANE_TEST_GLOBAL_MENU")) {
+    ASSERT_TRUE(QDBusConnection::sessionBus().interface()->isServiceRegistered(QString::fromLatin1(registrar)));
+    StartShown();
+    // The bar is on screen across the top of the window, above the tabs.
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 10);
+    EXPECT_EQ(bar->mapTo(form, QPoint(0, 0)).y(), 0);
+    EXPECT_GE(form->Tabs().mapTo(form, QPoint(0, 0)).y(), bar->height());
+    return;
+  }
+  PrivateBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  QDBusConnection desktop = bus.Connect(QStringLiteral("desktop"));
+  ASSERT_TRUE(desktop.registerService(QString::fromLatin1(registrar)));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+  environment.insert(QStringLiteral("QUORVANE_TEST_GLOBAL_MENU"), QStringLiteral("1"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=MainWindowKeys.TheMenuBarStaysInTheWindowWhereTheDesktopOffersAGlobalMenu")});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  const QString output = QString::fromUtf8(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }

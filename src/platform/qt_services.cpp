@@ -29,9 +29,6 @@ QtTrayService::QtTrayService(QIcon icon, std::function<QDBusConnection()> bus)
   });
 }
 
-QtTrayService::QtTrayService(const QIcon& icon, const QDBusConnection& bus)
-    : QtTrayService(icon, [bus] { return bus; }) {}
-
 QtTrayService::~QtTrayService() = default;
 
 QSystemTrayIcon* QtTrayService::Tray() const {

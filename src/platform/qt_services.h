@@ -22,7 +22,6 @@ class QtTrayService : public TrayService {
   // is asked for a tray at the first use and the bus once the program runs, so making the
   // service waits for neither.
   QtTrayService(QIcon icon, std::function<QDBusConnection()> bus);
-  QtTrayService(const QIcon& icon, const QDBusConnection& bus);
   ~QtTrayService() override;
 
   bool HasTray() const override { return Tray() != nullptr; }

@@ -87,7 +87,7 @@ TEST_F(Notifications, TheReporterBalloonsGoToTheServiceOfTheSessionBus) {
   auto service = std::make_unique<FakeNotificationService>(bus.Connect(QStringLiteral("service")));
   FakeSound sound;
   QObject owner;
-  QtTrayService tray(QIcon{}, bus.Connect(QStringLiteral("program")));
+  QtTrayService tray(QIcon{}, [program = bus.Connect(QStringLiteral("program"))] { return program; });
   Reporter reporter(&tray, &sound, QString(), &owner);
   ASSERT_TRUE(WaitUntil([&] { return service->Calls("GetCapabilities").size() == 1; }, 5000));
   QTest::qWait(100);

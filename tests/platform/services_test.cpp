@@ -137,7 +137,7 @@ TEST(BalloonWindow, ShowsTitleLinesAndIconNearTheBottomRightCorner) {
 }
 
 TEST(QtTrayService, WithoutATrayTheProgramShowsItsOwnBalloon) {
-  QtTrayService tray(MakeAppIcon(), QDBusConnection::sessionBus());
+  QtTrayService tray(MakeAppIcon(), [] { return QDBusConnection::sessionBus(); });
   ASSERT_FALSE(tray.HasTray());  // the offscreen desktop has no notification area
   auto findBalloon = [] {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "archive_property.h"
 #include "session/archive_item_reader.h"
 #include "archive/archive.h"
 #include "archive/archive_templates.h"
@@ -90,27 +91,25 @@ QString AsParsed(const QByteArray& bytes) {
 }
 
 void Archive(QByteArrayView input) {
-  // Six fields separated by a zero byte, as the parser gives them and the view shows them.
-  const QList<QByteArray> parts = QByteArray(input.data(), input.size()).split('\0');
-  ArchivedItem shown;
-  QString* fields[] = {&shown.title, &shown.link, &shown.pubDate, &shown.category, &shown.description, &shown.comments};
-  for (int i = 0; i < 6 && i < parts.size(); ++i) *fields[i] = CheckXMLStr(AsParsed(parts[i]));
-  if (shown.title.isEmpty() && shown.link.isEmpty()) shown.title = QStringLiteral("t");
-  const QString channel = MakeArchiveChannelTemplate(QStringLiteral("Quorvane"), QStringLiteral("https://quorvane.org/"));
-  const ArchiveAddResult added = AddToArchive(QString(), channel, MakeArchiveItemTemplate(), QStringLiteral("Quorvane"),
-                                              shown, QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
-  Check(added.outcome == ArchiveAdd::Added, "an item goes into an empty archive");
-  // The file always parses, through the code page as it is stored, and the item comes back out.
-  const QString stored = ansi::Decode(ansi::Encode(added.text));
-  FeedIndex feed;
-  try {
-    feed = FeedIndex::FromBytes(ansi::Encode(stored));
-  } catch (const FeedDocumentError&) {
-    Check(false, "the archive parses");
+  // Items separated by a byte 1, each of six fields separated by a zero byte, as the parser
+  // gives them and the view shows them; the last byte of the input says the order of removal.
+  std::vector<ArchivedItem> items;
+  const QList<QByteArray> records = QByteArray(input.data(), input.size()).split('\1');
+  for (qsizetype r = 0; r < records.size() && r < 8; ++r) {
+    const QList<QByteArray> parts = records[r].split('\0');
+    ArchivedItem shown;
+    QString* fields[] = {&shown.title, &shown.link, &shown.pubDate, &shown.category, &shown.description, &shown.comments};
+    for (int i = 0; i < 6 && i < parts.size(); ++i) *fields[i] = CheckXMLStr(AsParsed(parts[i]));
+    if (shown.title.isEmpty() && shown.link.isEmpty()) shown.title = QStringLiteral("t");
+    items.push_back(shown);
   }
-  Check(feed.ItemCount() == 1, "the archive holds the item");
-  const std::optional<QString> rest = RemoveFromArchive(stored, channel, shown, ReadArchivedItem);
-  Check(rest.has_value(), "the item comes back out");
+  std::vector<int> order;
+  const int step = input.isEmpty() ? 1 : 1 + int(static_cast<unsigned char>(input.back()) % 7);
+  for (int i = 0; i < int(items.size()); ++i) order.push_back((i * step + step / 2) % int(items.size()));
+  for (int i = 0; i < int(items.size()); ++i) order.push_back(i);
+  const QString broken = archive_property::Check(items, order);
+  if (!broken.isEmpty()) std::fprintf(stderr, "%s\n", broken.toUtf8().constData());
+  Check(broken.isEmpty(), "the archive stays readable, reads back what was shown and loses nothing else");
 }
 
 void News(QByteArrayView input) {

@@ -343,7 +343,7 @@ void TForm1::FormClose() {
   // Nothing runs on a closed window: timers and late callbacks find it gone.
   destroying_ = true;
   reporter_->Stop();
-  news_->TimerAdvertisingShow->SetEnabled(false);
+  news_->Close();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

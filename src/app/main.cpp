@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTextStream>
@@ -18,6 +19,19 @@
 #include "platform/start_warm_up.h"
 #include "platform/termination.h"
 
+namespace {
+
+QString FolderInUse(const QString& dataFolder) {
+  QString text = QStringLiteral("Папка данных %1 занята другой копией программы, которая не отвечает.")
+                     .arg(QDir::toNativeSeparators(dataFolder));
+  QString problem;
+  SingleCopy::SocketFolder(&problem);
+  if (!problem.isEmpty()) text += u'\n' + problem;
+  return text;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (argc == 3 && (std::strcmp(argv[1], "--import-opml") == 0 || std::strcmp(argv[1], "--export-opml") == 0)) {
     // The site list beside the program, without a window.
@@ -28,10 +42,20 @@ int main(int argc, char* argv[]) {
     const QString file = QString::fromLocal8Bit(argv[2]);
     // An import goes to the copy that runs on these data, which shows the new sites at once;
     // an export only reads, so it runs beside it.
-    if (std::strcmp(argv[1], "--import-opml") == 0 &&
-        SingleCopy(folders.data).HandOver({QStringLiteral("import-opml"), QFileInfo(file).absoluteFilePath()})) {
-      out << QStringLiteral("Импорт передан запущенной копии программы.") << Qt::endl;
-      return 0;
+    if (std::strcmp(argv[1], "--import-opml") == 0) {
+      SingleCopy single(folders.data);
+      const SingleCopy::Lock lock = single.TakeFolder();
+      if (lock != SingleCopy::Lock::Held) {
+        if (single.HandOver({QStringLiteral("import-opml"), QFileInfo(file).absoluteFilePath()})) {
+          out << QStringLiteral("Импорт передан запущенной копии программы.") << Qt::endl;
+          return 0;
+        }
+        if (lock == SingleCopy::Lock::HeldByAnother) {
+          err << FolderInUse(folders.data) << Qt::endl;
+          return 1;
+        }
+      }
+      return RunOpmlCommand(QString::fromLatin1(argv[1]), folders.data, file, out, err);
     }
     return RunOpmlCommand(QString::fromLatin1(argv[1]), folders.data, file, out, err);
   }
@@ -48,8 +72,11 @@ int main(int argc, char* argv[]) {
   // Before anything else: a request to end that comes during start-up (even while the
   // first feed downloads) still closes as through "Выход", so the state is written.
   std::unique_ptr<Program> program;
+  QtServices* programServices = nullptr;
   bool endRequested = false;
   OnTerminationRequest([&] {
+    // What can be saved is saved; what cannot is said on the standard error output.
+    if (programServices) programServices->Ending();
     if (program && program->form && !program->form->Destroying())
       program->form->N4Click();
     else
@@ -65,9 +92,22 @@ int main(int argc, char* argv[]) {
       ChooseProgramFolders(QCoreApplication::applicationDirPath(), QProcessEnvironment::systemEnvironment());
   // One copy per data folder: a copy already running there comes to the front instead.
   SingleCopy single(folders.data);
-  if (single.HandOver({QStringLiteral("show")})) return 0;
-  if (!single.Listen() && single.HandOver({QStringLiteral("show")})) return 0;
+  const SingleCopy::Lock lock = single.TakeFolder();
+  if (lock != SingleCopy::Lock::Held) {
+    if (single.HandOver({QStringLiteral("show")})) return 0;
+    if (lock == SingleCopy::Lock::HeldByAnother) {
+      // A copy that lives but does not answer (stopped, or busy): never a second one beside it.
+      const QString text = FolderInUse(folders.data);
+      QTextStream(stderr) << text << Qt::endl;
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) QtMessageBoxes().ShowError(text);
+      return 1;
+    }
+  }
+  if (!single.Listen() && lock != SingleCopy::Lock::Held && single.HandOver({QStringLiteral("show")})) return 0;
+  // Later starts cannot hand their requests over; this copy runs all the same.
+  if (!single.Problem().isEmpty()) QTextStream(stderr) << single.Problem() << Qt::endl;
   QtServices services(folders.data, folders.resources);
+  programServices = &services;
   services.SetDataProblem(folders.dataProblem);
   // The control pack's settings say what they refuse in a box, as the program's errors do.
   SetStyleMessageHandler([boxes = services.Get().boxes](const QString& text) {

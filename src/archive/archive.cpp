@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "archive/archive_templates.h"
@@ -10,11 +11,131 @@
 
 namespace {
 
-// Replaces the first occurrence, letter case ignored.
-QString ReplaceFirst(const QString& text, const QString& what, const QString& with) {
-  const qsizetype at = text.indexOf(what, 0, Qt::CaseInsensitive);
-  if (at < 0) return text;
-  return text.left(at) + with + text.mid(at + what.size());
+// One element of the file: where its start tag begins, where its content lies and where its
+// end tag ends.
+struct Element {
+  QStringView name;
+  qsizetype start = 0, contentStart = 0, contentEnd = 0, end = 0;
+  int parent = -1;
+  bool emptyTag = false;  // written as "<name/>"
+};
+
+bool NameStart(QChar c) { return c.isLetter() || c == u'_' || c == u':' || c.unicode() >= 0x80; }
+bool NameChar(QChar c) { return NameStart(c) || c.isDigit() || c == u'-' || c == u'.'; }
+
+// The file's elements in document order, read by its mark-up: text inside comments, CDATA
+// sections, processing instructions and the document type is never taken for a tag. A "<"
+// that starts no tag counts as text, as files written by hand may hold one. Nothing when
+// the tags do not nest.
+std::optional<std::vector<Element>> Outline(const QString& text) {
+  std::vector<Element> elements;
+  std::vector<int> open;
+  const qsizetype n = text.size();
+  auto skipPast = [&](qsizetype from, QLatin1StringView end) -> qsizetype {
+    const qsizetype at = text.indexOf(end, from);
+    return at < 0 ? -1 : at + end.size();
+  };
+  qsizetype i = 0;
+  while (true) {
+    i = text.indexOf(u'<', i);
+    if (i < 0) break;
+    const QStringView rest = QStringView(text).mid(i);
+    qsizetype next = -1;
+    if (rest.startsWith(u"<!--")) {
+      next = skipPast(i + 4, QLatin1StringView("-->"));
+    } else if (rest.startsWith(u"<![CDATA[")) {
+      next = skipPast(i + 9, QLatin1StringView("]]>"));
+    } else if (rest.startsWith(u"<?")) {
+      next = skipPast(i + 2, QLatin1StringView("?>"));
+    } else if (rest.startsWith(u"<!")) {
+      // A document type, with quoted texts and an internal subset in brackets.
+      int depth = 0;
+      QChar quote;
+      for (qsizetype j = i + 2; j < n; ++j) {
+        const QChar c = text[j];
+        if (!quote.isNull()) {
+          if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+          quote = c;
+        } else if (c == u'[') {
+          ++depth;
+        } else if (c == u']') {
+          --depth;
+        } else if (c == u'>' && depth <= 0) {
+          next = j + 1;
+          break;
+        }
+      }
+    } else if (rest.startsWith(u"</")) {
+      qsizetype j = i + 2;
+      while (j < n && NameChar(text[j])) ++j;
+      const QStringView name = QStringView(text).mid(i + 2, j - i - 2);
+      while (j < n && text[j].isSpace()) ++j;
+      if (j >= n || text[j] != u'>' || open.empty() || elements[open.back()].name != name) return std::nullopt;
+      Element& closed = elements[open.back()];
+      closed.contentEnd = i;
+      closed.end = j + 1;
+      open.pop_back();
+      next = j + 1;
+    } else if (i + 1 < n && NameStart(text[i + 1])) {
+      qsizetype j = i + 1;
+      while (j < n && NameChar(text[j])) ++j;
+      Element element;
+      element.name = QStringView(text).mid(i + 1, j - i - 1);
+      element.start = i;
+      element.parent = open.empty() ? -1 : open.back();
+      QChar quote;
+      for (; j < n; ++j) {
+        const QChar c = text[j];
+        if (!quote.isNull()) {
+          if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+          quote = c;
+        } else if (c == u'>') {
+          break;
+        }
+      }
+      if (j >= n) return std::nullopt;
+      next = j + 1;
+      element.emptyTag = text[j - 1] == u'/';
+      element.contentStart = element.contentEnd = next;
+      element.end = next;
+      elements.push_back(element);
+      if (!element.emptyTag) open.push_back(int(elements.size()) - 1);
+    } else {
+      next = i + 1;  // a "<" in text
+    }
+    if (next < 0) return std::nullopt;
+    i = next;
+  }
+  if (!open.empty()) return std::nullopt;
+  return elements;
+}
+
+bool Named(const Element& element, QStringView name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; }
+
+// The channel's first child of that name, or the first such element of the file when no
+// channel holds one.
+const Element* ChannelChild(const std::vector<Element>& elements, QStringView name) {
+  const Element* any = nullptr;
+  for (const Element& element : elements) {
+    if (!Named(element, name)) continue;
+    if (element.parent >= 0 && Named(elements[element.parent], u"channel")) return &element;
+    if (!any) any = &element;
+  }
+  return any;
+}
+
+// A piece of the text to put in place of another, all found in one reading of the file.
+struct Edit {
+  qsizetype from, to;
+  QString with;
+};
+
+QString Apply(QString text, std::vector<Edit> edits) {
+  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from > b.from; });
+  for (const Edit& edit : edits) text.replace(edit.from, edit.to - edit.from, edit.with);
+  return text;
 }
 
 QString CharRef(char32_t code) { return QStringLiteral("&#%1;").arg(quint32(code)); }
@@ -29,8 +150,13 @@ void ForEachCodePoint(const QString& text, Put put) {
       code = QChar::surrogateToUcs4(text[i], text[i + 1]);
       width = 2;
     }
-    put(QStringView(text).mid(i, width), code, ansi::CanEncode(code) && !text[i].isSurrogate());
     i += width - 1;
+    // A character no XML text can hold would make the whole file unreadable; the view never
+    // shows one, so it is left out.
+    const bool xmlChar = code >= 0x20 ? !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF
+                                      : code == 0x9 || code == 0xA || code == 0xD;
+    if (!xmlChar) continue;
+    put(QStringView(text).mid(i - width + 1, width), code, ansi::CanEncode(code));
   }
 }
 
@@ -132,30 +258,42 @@ ArchiveAddResult AddToArchive(const QString& fileText, const QString& channelTem
   if (text.contains(open + ArchiveText(item.link) + close) || text.contains(open + item.link + close) ||
       text.contains(escaped))
     return {ArchiveAdd::Duplicate, {}};
-  if (!text.contains(kArchiveMarker, Qt::CaseInsensitive)) return {ArchiveAdd::NoMarker, {}};
-  text = ReplaceFirst(text, kArchiveMarker, FillArchiveItem(itemTemplate, item));
-  text = ReplaceFirst(text, QStringLiteral("<title>") + applicationTitle + QStringLiteral(" archive</title>"),
-                      QStringLiteral("<title>") + applicationTitle + QStringLiteral(" архив</title>"));
-  const QString dateOpen = QStringLiteral("<lastBuildDate>"), dateClose = QStringLiteral("</lastBuildDate>");
-  const qsizetype start = text.indexOf(dateOpen);
-  const qsizetype end = text.indexOf(dateClose);
+  // Every place is found in the file's structure, so a text that reads like mark-up inside
+  // an archived item is never taken for the marker or for the channel's elements.
+  const std::optional<std::vector<Element>> elements = Outline(text);
+  if (!elements) return {ArchiveAdd::Unreadable, {}};
+  const Element* marker = nullptr;
+  for (const Element& element : *elements)
+    if (Named(element, u"aqvnewitems")) {
+      marker = &element;
+      break;
+    }
+  if (!marker) return {ArchiveAdd::NoMarker, {}};
+  std::vector<Edit> edits = {{marker->start, marker->end, FillArchiveItem(itemTemplate, item)}};
+  // An archive titled the older way takes the current title.
+  if (const Element* title = ChannelChild(*elements, u"title")) {
+    const QString older = applicationTitle + QStringLiteral(" archive");
+    if (QStringView(text).mid(title->contentStart, title->contentEnd - title->contentStart).compare(older, Qt::CaseInsensitive) == 0)
+      edits.push_back({title->contentStart, title->contentEnd, applicationTitle + QStringLiteral(" архив")});
+  }
   // A hand-edited file without the element keeps its text as it is.
-  if (start >= 0 && end >= start + dateOpen.size())
-    text = text.left(start + dateOpen.size()) + ArchiveDate(now) + text.mid(end);
+  const Element* built = ChannelChild(*elements, u"lastBuildDate");
+  if (built && !built->emptyTag)
+    edits.push_back({built->contentStart, built->contentEnd, ArchiveDate(now)});
+  text = Apply(text, std::move(edits));
   return {ArchiveAdd::Added, text};
 }
 
 std::optional<QString> RemoveFromArchive(const QString& fileText, const QString& channelTemplate,
                                          const ArchivedItem& item, const ArchiveItemReader& read) {
   const QString text = fileText.isEmpty() ? channelTemplate : fileText;
-  const QString open = QStringLiteral("<item>"), close = QStringLiteral("</item>");
-  for (qsizetype at = text.indexOf(open, 0, Qt::CaseInsensitive); at >= 0;
-       at = text.indexOf(open, at + open.size(), Qt::CaseInsensitive)) {
-    const qsizetype end = text.indexOf(close, at + open.size(), Qt::CaseInsensitive);
-    if (end < 0) break;
-    const qsizetype length = end + close.size() - at;
-    const std::optional<ArchivedItem> stored = read(text.mid(at, length));
-    if (stored && *stored == item) return text.left(at) + text.mid(at + length);
+  const std::optional<std::vector<Element>> elements = Outline(text);
+  if (!elements) return std::nullopt;
+  for (const Element& element : *elements) {
+    if (!Named(element, u"item")) continue;
+    const qsizetype length = element.end - element.start;
+    const std::optional<ArchivedItem> stored = read(text.mid(element.start, length));
+    if (stored && *stored == item) return text.left(element.start) + text.mid(element.end);
   }
   return std::nullopt;
 }

@@ -30,14 +30,15 @@ QString ArchiveText(const QString& text);
 // template: a value that reads like a placeholder stays as it is.
 QString FillArchiveItem(const QString& itemTemplate, const ArchivedItem& item);
 
-enum class ArchiveAdd { Added, Duplicate, NoMarker };
+enum class ArchiveAdd { Added, Duplicate, NoMarker, Unreadable };
 
 struct ArchiveAddResult {
   ArchiveAdd outcome;
   QString text;  // the new file text when added
 };
 
-// Adds the item to the archive text (the channel template when the file is empty).
+// Adds the item to the archive text (the channel template when the file is empty) in place
+// of the marker element; Unreadable when the text's tags do not nest.
 ArchiveAddResult AddToArchive(const QString& fileText, const QString& channelTemplate, const QString& itemTemplate,
                               const QString& applicationTitle, const ArchivedItem& item, const QDateTime& now);
 

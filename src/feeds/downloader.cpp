@@ -191,6 +191,8 @@ void DownloadJob::Begin() {
   // The body is stored byte for byte, so ask for it unpacked.
   request.setRawHeader("Accept-Encoding", "identity");
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  // As browsers do: a chain longer than this is a loop.
+  request.setMaximumRedirectsAllowed(kMaxRedirects);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -268,6 +270,8 @@ void DownloadJob::Answered() {
       failure_ = TransferFailure::TooLarge;
     else if (timedOut_ || error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
       failure_ = TransferFailure::TimedOut;
+    else if (error == QNetworkReply::TooManyRedirectsError)
+      failure_ = TransferFailure::TooManyRedirects;
     else if (status_ >= 300)
       failure_ = TransferFailure::HttpError;
     else if (error == QNetworkReply::ConnectionRefusedError)

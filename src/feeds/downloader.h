@@ -38,7 +38,10 @@ enum class DownloadResult {
 };
 
 // Why a transfer brought no body, in the words the messages use.
-enum class TransferFailure { None, Refused, HostNotFound, TimedOut, HttpError, TooLarge, Broken, Unsafe };
+enum class TransferFailure { None, Refused, HostNotFound, TimedOut, HttpError, TooLarge, Broken, Unsafe, TooManyRedirects };
+
+// The most redirects one download follows.
+inline constexpr int kMaxRedirects = 20;
 
 // Looks at a complete body (in a temporary file) before it replaces the copy: the reason to
 // refuse it, or nothing to accept it. It runs on a worker thread, so it may take its time

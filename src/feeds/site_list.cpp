@@ -70,7 +70,8 @@ SiteList ReadSiteList(const QString& text) {
   // values trimmed and unquoted. Only the values kept are copied.
   struct Feed {
     int k = 0;
-    std::optional<QString> name, url;
+    QString name, url;
+    bool hasName = false, hasUrl = false;  // the first of a repeated key counts
   };
   struct Site {
     int n = 0;
@@ -123,9 +124,15 @@ SiteList ReadSiteList(const QString& text) {
         Feed* feed = nullptr;
         for (auto it = site->feeds.rbegin(); it != site->feeds.rend() && !feed; ++it)
           if (it->k == *k) feed = &*it;
-        if (!feed) feed = &site->feeds.emplace_back(Feed{*k, std::nullopt, std::nullopt});
-        std::optional<QString>& slot = isName ? feed->name : feed->url;
-        if (!slot) slot = value();
+        if (!feed) {
+          feed = &site->feeds.emplace_back();
+          feed->k = *k;
+        }
+        bool& has = isName ? feed->hasName : feed->hasUrl;
+        if (!has) {
+          (isName ? feed->name : feed->url) = value();
+          has = true;
+        }
       }
     }
   }
@@ -142,7 +149,8 @@ SiteList ReadSiteList(const QString& text) {
     if (!std::is_sorted(read.feeds.begin(), read.feeds.end(), byFeed))
       std::stable_sort(read.feeds.begin(), read.feeds.end(), byFeed);
     for (const Feed& feed : read.feeds) {
-      const QString name = feed.name.value_or(QString()), url = feed.url.value_or(QString());
+      const QString& name = feed.name;
+      const QString& url = feed.url;
       if (!name.isEmpty() || !url.isEmpty()) entry.data->Append(name, url);
     }
     sites.push_back(std::move(entry));

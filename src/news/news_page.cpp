@@ -83,26 +83,87 @@ bool IsWindows1251(const QByteArray& charset) {
 QByteArray DeclaredCharset(const QByteArray& head) {
   const QByteArray lower = head.toLower();
   const qsizetype n = lower.size();
-  for (qsizetype meta = lower.indexOf("<meta"); meta >= 0; meta = lower.indexOf("<meta", meta + 5)) {
-    const qsizetype tag = meta + 5;
-    if (tag < n && IsWordByte(lower[tag])) continue;  // "<metadata>" is another element
-    qsizetype tagEnd = tag;
-    while (tagEnd < n && lower[tagEnd] != '<' && lower[tagEnd] != '>') ++tagEnd;
-    for (qsizetype word = lower.indexOf("charset", tag); word >= 0 && word < tagEnd;
-         word = lower.indexOf("charset", word + 1)) {
-      if (IsWordByte(lower[word - 1])) continue;  // "x-charset" counts, "mycharset" does not
-      auto spaces = [&](qsizetype at) {
-        while (at < n && QChar::fromLatin1(lower[at]).isSpace()) ++at;
-        return at;
-      };
-      qsizetype at = spaces(word + 7);
-      if (at >= n || lower[at] != '=') continue;
-      at = spaces(at + 1);
-      if (at < n && (lower[at] == '"' || lower[at] == '\'')) ++at;
-      qsizetype end = at;
-      while (end < n && IsCharsetByte(lower[end])) ++end;
-      if (end > at) return head.mid(at, end - at);
+  auto spaces = [&](qsizetype at) {
+    while (at < n && QChar::fromLatin1(lower[at]).isSpace()) ++at;
+    return at;
+  };
+  // The charset named in a content type: "text/html; charset=utf-8".
+  auto fromContentType = [](const QByteArray& value) -> QByteArray {
+    const qsizetype word = value.indexOf("charset");
+    if (word < 0) return {};
+    qsizetype at = word + 7;
+    while (at < value.size() && QChar::fromLatin1(value[at]).isSpace()) ++at;
+    if (at >= value.size() || value[at] != '=') return {};
+    ++at;
+    while (at < value.size() && (QChar::fromLatin1(value[at]).isSpace() || value[at] == '"' || value[at] == '\'')) ++at;
+    qsizetype end = at;
+    while (end < value.size() && IsCharsetByte(value[end])) ++end;
+    return value.mid(at, end - at);
+  };
+  qsizetype at = 0;
+  while ((at = lower.indexOf('<', at)) >= 0) {
+    if (lower.mid(at, 4) == "<!--") {
+      // A commented-out meta declares nothing.
+      const qsizetype end = lower.indexOf("-->", at + 4);
+      if (end < 0) break;
+      at = end + 3;
+      continue;
     }
+    const qsizetype tag = at + 5;
+    if (lower.mid(at, 5) != "<meta" || (tag < n && IsWordByte(lower[tag]))) {  // "<metadata>" is another element
+      ++at;
+      continue;
+    }
+    // The meta's attributes, each value as written (quoted or not).
+    QByteArray charset, httpEquiv, content;
+    qsizetype i = tag;
+    while (true) {
+      i = spaces(i);
+      if (i >= n || lower[i] == '>' || lower[i] == '<') break;
+      if (lower[i] == '/') {
+        ++i;
+        continue;
+      }
+      const qsizetype nameStart = i;
+      while (i < n && !QChar::fromLatin1(lower[i]).isSpace() && lower[i] != '=' && lower[i] != '>' && lower[i] != '/')
+        ++i;
+      const QByteArray name = lower.mid(nameStart, i - nameStart);
+      i = spaces(i);
+      QByteArray value;
+      if (i < n && lower[i] == '=') {
+        i = spaces(i + 1);
+        if (i < n && (lower[i] == '"' || lower[i] == '\'')) {
+          const char quote = lower[i];
+          const qsizetype end = lower.indexOf(quote, i + 1);
+          const qsizetype stop = end < 0 ? n : end;
+          value = head.mid(i + 1, stop - i - 1);
+          i = stop + 1;
+        } else {
+          const qsizetype valueStart = i;
+          while (i < n && !QChar::fromLatin1(lower[i]).isSpace() && lower[i] != '>') ++i;
+          value = head.mid(valueStart, i - valueStart);
+        }
+      }
+      if (name == "charset")
+        charset = value.trimmed();
+      else if (name == "http-equiv")
+        httpEquiv = value.trimmed().toLower();
+      else if (name == "content")
+        content = value;
+    }
+    // Only <meta charset> and a content-type meta declare the page's charset; the same
+    // words in another meta's content declare nothing.
+    qsizetype end = 0;
+    while (end < charset.size() && IsCharsetByte(charset[end])) ++end;
+    if (end > 0) return charset.left(end);
+    if (httpEquiv == "content-type") {
+      const QByteArray named = fromContentType(content.toLower());
+      if (!named.isEmpty()) {
+        const qsizetype from = content.toLower().indexOf(named);
+        return content.mid(from, named.size());
+      }
+    }
+    at = i;
   }
   return {};
 }

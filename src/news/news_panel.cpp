@@ -129,12 +129,20 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   };
 }
 
-NewsPanel::~NewsPanel() {
+NewsPanel::~NewsPanel() { Close(); }
+
+void NewsPanel::Close() {
+  // A closed window fetches, renders and turns nothing more; late answers find it closed.
   destroying_ = true;
   *alive_ = false;
   job_.reset();
+  fetching_ = false;
   TimerAdvertisingShow->SetEnabled(false);
   pause_->SetEnabled(false);
+  renderStep_->stop();
+  loaderTurn_->stop();
+  queue_.clear();
+  ++renders_;
 }
 
 void NewsPanel::LayOut() {

@@ -97,6 +97,13 @@ class NewsPanel : public QObject {
   void Wheel(int notches);
   // Ends a cycle at once: loader off, lines on view.
   void EndCycle();
+  // The window closes: every timer stops and the page under way is given up.
+  void Close();
+  // Whether anything of the panel still runs: a timer, a fetch or a rendering.
+  bool Running() const {
+    return TimerAdvertisingShow->Enabled() || pause_->Enabled() || renderStep_->isActive() || loaderTurn_->isActive() ||
+           fetching_ || job_;
+  }
   // The downloader the panel fetches with when it was given no fetch of its own.
   FeedDownloader& Downloader() { return downloader_; }
   static constexpr int kRenderBatch = 250;

@@ -38,7 +38,7 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QString appName, QString a
 DesktopNotifier::~DesktopNotifier() = default;
 
 void DesktopNotifier::Probe() {
-  if (!bus_.isConnected()) return;
+  if (!bus_.isConnected()) return SetAvailable(false);
   if (!watcher_) {
     // A service that starts or ends later is followed.
     watcher_ = new QDBusServiceWatcher(QLatin1String(kService), bus_,
@@ -61,6 +61,10 @@ void DesktopNotifier::Probe() {
 void DesktopNotifier::SetAvailable(bool available) {
   available_ = available;
   if (!available) shownId_ = 0;
+  if (!known_) {
+    known_ = true;
+    if (OnKnown) OnKnown();
+  }
 }
 
 void DesktopNotifier::Show(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs) {

@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 #include "platform/services.h"
 
@@ -25,6 +26,10 @@ class DesktopNotifier : public QObject {
   // Asks the service whether it is there (and what it can show); the answer comes later.
   void Probe();
   bool Available() const { return available_; }
+  // Whether the bus has answered the first probe (with the service or without it).
+  bool Known() const { return known_; }
+  // The first answer has come.
+  std::function<void()> OnKnown;
   // Whether the service reads mark-up in the text, so the text goes escaped.
   bool Markup() const { return markup_; }
 
@@ -41,6 +46,7 @@ class DesktopNotifier : public QObject {
   QString appIcon_;
   QDBusServiceWatcher* watcher_ = nullptr;
   bool available_ = false;
+  bool known_ = false;
   bool markup_ = false;
   uint shownId_ = 0;       // the notification on screen; 0 when none is known
   quint64 generation_ = 0;  // counts the balloons sent, so a late answer is not taken as the last

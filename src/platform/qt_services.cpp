@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 #include <QThreadPool>
+#include <QTextStream>
 #include <QTimer>
 
 #include "platform/balloon_window.h"
@@ -25,6 +26,7 @@ QtTrayService::QtTrayService(QIcon icon, std::function<QDBusConnection()> bus)
   QTimer::singleShot(0, probe_.get(), [this, bus = std::move(bus)] {
     notifier_ = std::make_unique<DesktopNotifier>(bus(), QCoreApplication::applicationName(),
                                                   QStringLiteral("quorvane"));
+    notifier_->OnKnown = [this] { DeliverWaiting(); };
     notifier_->Probe();
   });
 }
@@ -50,31 +52,76 @@ void QtTrayService::SetVisible(bool visible) {
 }
 
 void QtTrayService::ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) {
-  if (notifier_ && notifier_->Available()) {
-    if (text.isEmpty())
-      notifier_->Close();
-    else
-      notifier_->Show(title, text, icon, Reporter::kBalloonTimeout);
+  if (!notifier_ || !notifier_->Known()) {
+    // The desktop has not said yet whether it shows notifications: the balloon waits for the
+    // answer, briefly, rather than going where it may not belong.
+    if (text.isEmpty()) {
+      waiting_.reset();
+      TakeDown(std::exchange(shownBy_, Shower::None));
+      return;
+    }
+    if (!waiting_) QTimer::singleShot(kWaitForDesktopMs, probe_.get(), [this] { DeliverWaiting(); });
+    waiting_ = Balloon{title, text, icon};
     return;
   }
-  if (!Tray() || !QSystemTrayIcon::supportsMessages()) {
-    // Made on the first balloon, so a start-up without one does not build it.
-    if (!balloon_ && text.isEmpty()) return;
-    if (!balloon_) balloon_ = std::make_unique<BalloonWindow>();
-    balloon_->ShowBalloon(title, text, icon);
-    return;
+  Deliver({title, text, icon});
+}
+
+void QtTrayService::DeliverWaiting() {
+  if (waiting_) Deliver(*std::exchange(waiting_, std::nullopt));
+}
+
+void QtTrayService::Deliver(const Balloon& balloon) {
+  // Taken down by whoever showed it.
+  if (balloon.text.isEmpty()) return TakeDown(std::exchange(shownBy_, Shower::None));
+  Shower shower = Shower::Own;
+  if (notifier_ && notifier_->Available())
+    shower = Shower::Desktop;
+  else if (Tray() && QSystemTrayIcon::supportsMessages())
+    shower = Shower::Tray;
+  if (shownBy_ != shower) TakeDown(shownBy_);
+  shownBy_ = shower;
+  switch (shower) {
+    case Shower::Desktop:
+      notifier_->Show(balloon.title, balloon.text, balloon.icon, Reporter::kBalloonTimeout);
+      return;
+    case Shower::Own:
+      // Made on the first balloon, so a start-up without one does not build it.
+      if (!balloon_) balloon_ = std::make_unique<BalloonWindow>();
+      balloon_->ShowBalloon(balloon.title, balloon.text, balloon.icon);
+      return;
+    case Shower::Tray:
+    case Shower::None:
+      break;
   }
   QSystemTrayIcon::MessageIcon kind = QSystemTrayIcon::NoIcon;
-  switch (icon) {
+  switch (balloon.icon) {
     case BalloonIcon::None: kind = QSystemTrayIcon::NoIcon; break;
     case BalloonIcon::Information: kind = QSystemTrayIcon::Information; break;
     case BalloonIcon::Warning: kind = QSystemTrayIcon::Warning; break;
     case BalloonIcon::Error: kind = QSystemTrayIcon::Critical; break;
   }
-  // The program takes the balloon down itself; an empty message removes it.
-  QString lines = text;
+  // The program takes the balloon down itself.
+  QString lines = balloon.text;
   lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  tray_->showMessage(text.isEmpty() ? QString() : title, lines, kind, 10000);
+  tray_->showMessage(balloon.title, lines, kind, 10000);
+}
+
+void QtTrayService::TakeDown(Shower shower) {
+  switch (shower) {
+    case Shower::Desktop:
+      if (notifier_) notifier_->Close();
+      break;
+    case Shower::Tray:
+      // An empty message removes the tray's balloon.
+      if (tray_) tray_->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 10000);
+      break;
+    case Shower::Own:
+      if (balloon_) balloon_->ShowBalloon(QString(), QString(), BalloonIcon::None);
+      break;
+    case Shower::None:
+      break;
+  }
 }
 
 void QtTrayService::SetToolTip(const QString& text) {
@@ -129,6 +176,10 @@ bool QtUrlOpener::Open(const QString& url) {
 }
 
 void QtMessageBoxes::ShowError(const QString& text) {
+  if (ending_) {
+    QTextStream(stderr) << QCoreApplication::applicationName() << ": " << QString(text).replace(u'\r', u' ') << Qt::endl;
+    return;
+  }
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
@@ -146,6 +197,7 @@ bool QtConnectionProbe::IsConnected() {
 }
 
 bool QtMessageBoxes::Ask(const QString& title, const QString& text) {
+  if (ending_) return false;
   QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
   box.setTextFormat(Qt::PlainText);
   NameButtonsInRussian(box);

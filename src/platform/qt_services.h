@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -29,14 +30,28 @@ class QtTrayService : public TrayService {
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
   void SetToolTip(const QString& text) override;
 
+  // How long a balloon waits for the desktop to say whether it shows notifications.
+  static constexpr int kWaitForDesktopMs = 1500;
+
  private:
+  // Who shows a balloon: the desktop's notifications, the tray, or the program's own window.
+  enum class Shower { None, Desktop, Tray, Own };
+  struct Balloon {
+    QString title, text;
+    BalloonIcon icon = BalloonIcon::None;
+  };
   QSystemTrayIcon* Tray() const;
+  void Deliver(const Balloon& balloon);
+  void DeliverWaiting();
+  void TakeDown(Shower shower);
   QIcon icon_;
   mutable bool trayAsked_ = false;
   mutable std::unique_ptr<QSystemTrayIcon> tray_;
   std::unique_ptr<BalloonWindow> balloon_;
   std::unique_ptr<DesktopNotifier> notifier_;
   std::unique_ptr<QObject> probe_;  // ends the pending probe with the service
+  Shower shownBy_ = Shower::None;   // who shows the balloon on screen
+  std::optional<Balloon> waiting_;  // a balloon that came before the desktop's answer
 };
 
 // Sounds through Qt Multimedia, which lives in the module "quorvane_sound" loaded at the
@@ -77,6 +92,12 @@ class QtMessageBoxes : public MessageBoxes {
  public:
   void ShowError(const QString& text) override;
   bool Ask(const QString& title, const QString& text) override;
+  // The program ends at a request of the system: no box waits for anyone; errors go to the
+  // standard error output and questions are answered no.
+  void SetEnding() { ending_ = true; }
+
+ private:
+  bool ending_ = false;
 };
 
 class QtClock : public Clock {
@@ -96,6 +117,8 @@ class QtServices {
   ~QtServices();
   Services Get();
   void SetDataProblem(const QString& problem) { dataProblem_ = problem; }
+  // The system asked the program to end: nothing on the way out waits for the user.
+  void Ending() { boxes_.SetEnding(); }
 
  private:
   QString programFolder_;

@@ -171,20 +171,26 @@ class FeedIndexBuilder {
     xmlFree(base);
     return span;
   }
-  // An Atom link the reader shows: the alternate one, or one without a relation.
+  // An Atom link the reader shows: the alternate one, by its short name or its full
+  // relation address, or one without a relation.
   bool AlternateLink() const {
-    const QByteArray rel = AttributeOf("rel");
-    return rel.isEmpty() || rel == "alternate";
+    const QByteArray rel = AttributeOf("rel").trimmed();
+    return rel.isEmpty() || rel == "alternate" || rel == "http://www.iana.org/assignments/relation/alternate";
   }
-  // An Atom text construct holds plain text unless its type says mark-up.
-  bool PlainAtomText() const {
-    const QByteArray type = AttributeOf("type").trimmed().toLower();
-    return type.isEmpty() || type == "text" || type == "text/plain";
+  // An Atom link's address and the base it is relative to. An empty address names the base
+  // itself, which then stands as the address.
+  void StoreAtomLink(FeedIndex::Span& link, FeedIndex::Span& base) {
+    link = Store(AttributeOf("href").trimmed());
+    base = StoreBase();
+    if (link.length == 0 && base.length > 0) std::swap(link, base);
   }
+  // An Atom text construct holds plain text unless its type says mark-up. XHTML is read
+  // as elements here, so what is left of it is plain text too, its breaks as line breaks.
   int ReadAtomText(FeedIndex::Span& span) {
-    const bool plain = PlainAtomText();
-    const int ok = ReadText(span, true);
-    span.plain = plain;
+    const QByteArray type = AttributeOf("type").trimmed().toLower();
+    const bool xhtml = type == "xhtml";
+    const int ok = ReadText(span, true, xhtml);
+    span.plain = xhtml || type.isEmpty() || type == "text" || type == "text/plain";
     return ok;
   }
 
@@ -197,8 +203,7 @@ class FeedIndexBuilder {
     }
     if (Own("link") && !atomLink_ && AlternateLink()) {
       atomLink_ = true;
-      index_.channelLink_ = Store(AttributeOf("href"));
-      index_.channelLinkBase_ = StoreBase();
+      StoreAtomLink(index_.channelLink_, index_.channelLinkBase_);
       return Skip();
     }
     if (Own("updated") && !atomUpdated_) {
@@ -227,8 +232,7 @@ class FeedIndexBuilder {
       if (Own("title") && take(ItemField::Title)) return ReadAtomText(fields[int(ItemField::Title)]);
       if (Own("link") && !seen[int(ItemField::Link)] && AlternateLink()) {
         seen[int(ItemField::Link)] = true;
-        fields[int(ItemField::Link)] = Store(AttributeOf("href"));
-        base = StoreBase();
+        StoreAtomLink(fields[int(ItemField::Link)], base);
         return Skip();
       }
       if (Own("published") && take(ItemField::PubDate)) return ReadText(fields[int(ItemField::PubDate)], true);
@@ -338,8 +342,9 @@ class FeedIndexBuilder {
   // On an element's start tag: its text and character data, in document order, to `span`;
   // returns with the reader past the element's end. White space between the pieces reads as
   // one blank (never at either end); a text of blanks alone is empty. In an item's texts a
-  // <br/> element stays a line break for the clean-up, as its escaped form does.
-  int ReadText(FeedIndex::Span& span, bool itemText = false) {
+  // <br/> element stays a line break for the clean-up, as its escaped form does (a line feed
+  // in a text that is plain).
+  int ReadText(FeedIndex::Span& span, bool itemText = false, bool plain = false) {
     span = {};
     span.begin = std::uint32_t(index_.texts_.size());
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
@@ -363,7 +368,7 @@ class FeedIndexBuilder {
           blankWaiting = true;
           break;
         case XML_READER_TYPE_ELEMENT:
-          append(itemText && IsBreakTag() ? "<br/>" : nullptr);
+          append(itemText && IsBreakTag() ? (plain ? "\n" : "<br/>") : nullptr);
           break;
         case XML_READER_TYPE_ENTITY_REFERENCE:
           // A reference the document never declares: part of the text would be missing.
@@ -404,24 +409,38 @@ class FeedIndexBuilder {
 namespace {
 
 // The document's first bytes tell an empty file, and one that is no XML at all, from a
-// broken one.
+// broken one. A declaration, processing instructions and comments with nothing after them
+// are what a download cut short leaves: an empty file too.
 std::optional<QString> NotXml(const QByteArray& head) {
-  QByteArrayView text(head);
+  QByteArray text = head;
   if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
-  const bool utf16 = text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF");
-  if (utf16) text = text.sliced(2);
-  for (const char c : text) {
-    if (c == '\0' && utf16) continue;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-    if (c == '<') return std::nullopt;
-    return QStringLiteral("файл не является документом RSS или Atom");
+  if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")) {
+    const bool little = text.startsWith("\xFF\xFE");
+    QByteArray narrow;
+    for (qsizetype i = 2; i + 1 < text.size(); i += 2) narrow += text[little ? i + 1 : i] == '\0' ? text[little ? i : i + 1] : '?';
+    text = narrow;
+  }
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c != '<') return QStringLiteral("файл не является документом RSS или Atom");
+    const QByteArrayView rest = QByteArrayView(text).sliced(i);
+    const char* end = rest.startsWith("<?") ? "?>" : rest.startsWith("<!--") ? "-->" : nullptr;
+    if (!end) return std::nullopt;
+    const qsizetype close = text.indexOf(end, i + 2);
+    if (close < 0) return std::nullopt;
+    i = close + qsizetype(std::strlen(end));
   }
   return QStringLiteral("файл пуст");
 }
 
 }  // namespace
 
-FeedIndex FeedIndex::Read(const QString& fileName) {
+FeedIndex FeedIndex::Read(const QString& fileName, DocumentOrigin source) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) throw FeedDocumentError(file.errorString());
   if (file.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
@@ -429,16 +448,16 @@ FeedIndex FeedIndex::Read(const QString& fileName) {
   return Parse(xmlReaderForFd(file.handle(), nullptr, nullptr, kParseOptions), [&fileName] {
     QFile again(fileName);
     return again.open(QIODevice::ReadOnly) ? again.read(4096) : QByteArray();
-  });
+  }, source);
 }
 
-FeedIndex FeedIndex::FromBytes(const QByteArray& bytes) {
+FeedIndex FeedIndex::FromBytes(const QByteArray& bytes, DocumentOrigin source) {
   if (bytes.size() > std::numeric_limits<int>::max()) throw FeedDocumentError(QStringLiteral("файл слишком велик"));
   return Parse(xmlReaderForMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, kParseOptions),
-               [&bytes] { return bytes.left(4096); });
+               [&bytes] { return bytes.left(4096); }, source);
 }
 
-FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader, const std::function<QByteArray()>& head) {
+FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader, const std::function<QByteArray()>& head, DocumentOrigin source) {
   if (!reader) throw FeedDocumentError(QStringLiteral("недостаточно памяти"));
   ErrorSink errors;
   xmlTextReaderSetStructuredErrorHandler(reader, CollectError, &errors);
@@ -467,6 +486,7 @@ FeedIndex FeedIndex::Parse(xmlTextReaderPtr reader, const std::function<QByteArr
     throw FeedParseError(message);
   }
   if (!hasRoot) throw FeedParseError(QStringLiteral("документ пуст"));
+  if (source != DocumentOrigin::OwnArchive) index.storedAsShown_ = false;
   index.texts_.squeeze();
   index.items_.shrink_to_fit();
   index.linkBases_.shrink_to_fit();

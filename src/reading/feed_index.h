@@ -41,13 +41,17 @@ enum class ItemField { Title, Link, Description, PubDate, DcDate, Category, Comm
 // program's own archive).
 enum class TextForm { Markup, Plain, AsShown };
 
+// Where a document comes from: only the program's own archive file is trusted to hold its
+// texts as they were shown; a downloaded feed's marker means nothing.
+enum class DocumentOrigin { Download, OwnArchive };
+
 class FeedIndex {
  public:
   // Reads and parses the file. Raises FeedParseError (the parser's message) or
   // FeedDocumentError.
-  static FeedIndex Read(const QString& fileName);
+  static FeedIndex Read(const QString& fileName, DocumentOrigin source = DocumentOrigin::Download);
   // The same for a document held in memory.
-  static FeedIndex FromBytes(const QByteArray& bytes);
+  static FeedIndex FromBytes(const QByteArray& bytes, DocumentOrigin source = DocumentOrigin::Download);
 
   // The root element has content; the header and items are read only then.
   bool RootHasChildren() const { return rootHasChildren_; }
@@ -67,7 +71,8 @@ class FeedIndex {
   }
   // The base the item's link and comments are relative to (xml:base in scope), or empty.
   QString LinkBase(int item) const { return Text(linkBases_[item]); }
-  // The channel holds the archive's marker: its texts are stored as they were shown.
+  // The program's own archive, whose channel holds the marker: its texts are stored as they
+  // were shown.
   bool StoredAsShown() const { return storedAsShown_; }
 
  private:
@@ -79,7 +84,7 @@ class FeedIndex {
   QString Text(Span span) const { return QString::fromUtf8(texts_.constData() + span.begin, span.length); }
 
   friend class FeedIndexBuilder;
-  static FeedIndex Parse(_xmlTextReader* reader, const std::function<QByteArray()>& head);
+  static FeedIndex Parse(_xmlTextReader* reader, const std::function<QByteArray()>& head, DocumentOrigin source);
   bool rootHasChildren_ = false;
   bool hasChannel_ = false;
   bool storedAsShown_ = false;

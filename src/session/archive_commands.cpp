@@ -51,6 +51,10 @@ void FeedSession::AddToArchive() {
       Report({ReportLevel::Error, kArchiveBalloon,
               QStringLiteral("Файл архива изменён вручную: в нём нет места для новых элементов.\r") + file, stError});
       return;
+    case ArchiveAdd::Unreadable:
+      Report({ReportLevel::Error, kArchiveBalloon,
+              QStringLiteral("Файл архива повреждён: его разметка не читается, элемент не добавлен.\r") + file, stError});
+      return;
     case ArchiveAdd::Added:
       break;
   }

@@ -9,7 +9,8 @@ std::optional<ArchivedItem> ReadArchivedItem(const QString& itemXml) {
     // the file's code page, references stay as written.
     const FeedIndex feed = FeedIndex::FromBytes(
         QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel>") + itemXml.toUtf8() +
-        QByteArrayLiteral("<aqvnewitems></aqvnewitems></channel></rss>"));
+        QByteArrayLiteral("<aqvnewitems></aqvnewitems></channel></rss>"),
+        DocumentOrigin::OwnArchive);
     if (feed.ItemCount() != 1) return std::nullopt;
     const ItemTexts t = ReadItemTexts(feed, 0);
     return ArchivedItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};

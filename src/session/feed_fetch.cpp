@@ -26,6 +26,7 @@ QString TransferCause(DownloadResult result, TransferFailure failure, int status
     case TransferFailure::HttpError: return QStringLiteral("Сервер ответил ошибкой (HTTP %1).").arg(status);
     case TransferFailure::TooLarge: return QStringLiteral("Файл слишком велик.");
     case TransferFailure::Unsafe: return QStringLiteral("Адрес не может быть загружен.");
+    case TransferFailure::TooManyRedirects: return QStringLiteral("Слишком много перенаправлений.");
     case TransferFailure::Broken:
     case TransferFailure::None: break;
   }

@@ -313,7 +313,10 @@ void FeedSession::LoadXmlFileGetTitle() {
     Report({ReportLevel::Error, kDocumentTitle, QStringLiteral("Файл не найден: \r") + file, std::nullopt});
     return;
   }
-  shown_.SetFile(file, QUrl(*url));
+  // Relative links resolve against the address as it is requested ("http://" in front of one
+  // stored without a scheme); the archive keeps its own address, which is never requested.
+  const QUrl from = site_ == 0 ? QUrl(*url) : FetchableUrl(*url).value_or(QUrl(*url));
+  shown_.SetFile(file, from);
   const HeaderResult header = shown_.ReadHeader();
   if (header.parseFailed) ClearData();
   if (header.channel) view_.header = *header.channel;

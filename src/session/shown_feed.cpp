@@ -5,6 +5,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "feeds/site_list.h"
 #include "reading/item_texts.h"
 #include "reading/keyword_filter.h"
 #include "reading/text_cleanup.h"
@@ -86,7 +87,9 @@ void ShownFeed::EnsureParsed(bool recheck) {
   ForgetParse();
   ++parses_;
   // Raises on a file that does not parse.
-  Keep(std::make_shared<FeedIndex>(FeedIndex::Read(file_)), file_, identity.value_or(FileIdentity{}));
+  // The archive is never downloaded: its address is the archive's own.
+  const DocumentOrigin source = feedUrl_ == QUrl(kArchiveFeedUrl) ? DocumentOrigin::OwnArchive : DocumentOrigin::Download;
+  Keep(std::make_shared<FeedIndex>(FeedIndex::Read(file_, source)), file_, identity.value_or(FileIdentity{}));
 }
 
 const std::vector<int>& ShownFeed::Passing() {

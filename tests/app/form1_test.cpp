@@ -36,6 +36,8 @@
 #include "settings/form_setting.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/http_test_server.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -409,4 +411,22 @@ TEST(MainWindow, TheItemBarIsWholeAtEveryWidthTheWindowAllows) {
       if (toggle) form.News().RuvXPSpeedButton1->click();
     }
   }
+}
+
+// Closing the window stops the news panel whole: its timers and the page under way.
+TEST(MainWindow, ClosingStopsEveryTimerAndTheFetchOfTheNewsPanel) {
+  HttpTestServer server;
+  server.Route("/news", TestResponse::After(8000, "<html><body><a href=\"http://x/\">x</a></body></html>"));
+  const QByteArray saved = qgetenv("QUORVANE_NEWS_URL");
+  qputenv("QUORVANE_NEWS_URL", server.Url(QStringLiteral("/news")).toUtf8());
+  FakeEnvironment env;
+  auto program = StartProgram(env.services);
+  TForm1& form = *program->form;
+  // The fetch begins after the loader's pause and is then under way.
+  EXPECT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 10000));
+  EXPECT_TRUE(form.News().Running());
+  form.close();
+  EXPECT_FALSE(form.News().Running());
+  EXPECT_FALSE(form.News().TimerAdvertisingShow->Enabled());
+  qputenv("QUORVANE_NEWS_URL", saved);
 }

@@ -9,6 +9,7 @@
 #include <QDBusConnectionInterface>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QMenuBar>
@@ -216,6 +217,32 @@ TEST_F(FeedKeys, TheWindowsKeysActOnTheShownFeedAndTheFilterBoxKeepsItsOwn) {
   QMenu* source = Child<QMenu>(form, "N17");
   emit source->aboutToShow();
   EXPECT_TRUE(source->actions().contains(Child<QAction>(form, "NStepNext")));
+}
+
+// A reload of the shown feed disables the jump list while it runs; the keyboard stays where
+// the user types, and a click on the filter's box right after typing takes.
+TEST_F(FeedKeys, AReloadLeavesTheKeyboardInTheFilterBox) {
+  StartWithAFeed();
+  Tap(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }, 2000));
+  Type("a");
+  for (int round = 0; round < 3; ++round) {
+    const size_t before = Requests();
+    Tap(Qt::Key_F5);
+    ASSERT_TRUE(WaitUntil([&] { return Requests() == before + 1; }, 5000));
+    WaitIdle(*form);
+    EXPECT_TRUE(edit->hasFocus()) << round << " " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  }
+  Type("b");
+  EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+  // Typing applies the filter after a pause; the box is clicked before that.
+  Type("c");
+  QTest::mouseClick(View().ChBFiltered(), Qt::LeftButton, {}, QPoint(6, View().ChBFiltered()->height() / 2));
+  WaitIdle(*form);
+  QTest::qWait(1200);
+  WaitIdle(*form);
+  EXPECT_TRUE(View().ChBFiltered()->isChecked());
+  EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(Child<QWidget>(form, "RuvTabSet1")));
 }
 
 // On a desktop that offers a global menu (a registrar on the session bus), the window keeps

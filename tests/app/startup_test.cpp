@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -10,7 +12,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
+#include <fcntl.h>
 #include <poll.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -249,12 +255,18 @@ TEST(OneCopy, OnlyThisUsersProgramsHandRequestsOver) {
   ASSERT_TRUE(listening);
   QStringList taken;
   single.OnRequest = [&](const QStringList& request) { taken = request; };
-  const QByteArray path = QFile::encodeName(QDir::tempPath() + u'/' + SingleCopy::ServerName(data.path()));
+  const QByteArray path = QFile::encodeName(SingleCopy::ServerName(data.path()));
+  // The socket's folder opened for the test, so that the check of the caller stands alone.
+  const QByteArray folder = QFile::encodeName(SingleCopy::SocketFolder());
+  struct stat before {};
+  ASSERT_EQ(::stat(folder.constData(), &before), 0);
+  ASSERT_EQ(::chmod(folder.constData(), 0755), 0);
 
   EXPECT_EQ(ExitCodeOf(RequestFromChild(path, uid_t(65534))), 0);
   EXPECT_TRUE(taken.isEmpty());
   EXPECT_EQ(ExitCodeOf(RequestFromChild(path, std::nullopt)), 1);
   EXPECT_EQ(taken, QStringList{QStringLiteral("show")});
+  ::chmod(folder.constData(), before.st_mode & 07777);
 }
 
 TEST(OneCopy, ALaterStartHandsItsRequestToTheRunningCopyAndEnds) {
@@ -301,4 +313,220 @@ TEST(OneCopy, ALaterStartHandsItsRequestToTheRunningCopyAndEnds) {
   EXPECT_EQ(again.process.state(), QProcess::Running);
   again.process.terminate();
   EXPECT_TRUE(again.process.waitForFinished(20000));
+}
+
+namespace {
+
+// A temporary folder anyone may write to, as /tmp is.
+struct SharedTemp {
+  SharedTemp() { ::chmod(QFile::encodeName(dir.path()).constData(), 01777); }
+  QTemporaryDir dir;
+};
+
+// As `nobody`: makes the folder where this user's sockets would go without a runtime folder,
+// listens there under the name of the data folder's copy, answers "ok" to every caller and
+// keeps what they send in `received`.
+pid_t SquatAs(uid_t user, const QString& socketPath, const QString& received) {
+  const QByteArray path = QFile::encodeName(socketPath);
+  const QByteArray folder = QFile::encodeName(QFileInfo(socketPath).path());
+  const QByteArray log = QFile::encodeName(received);
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+  ::umask(0);
+  ::mkdir(folder.constData(), 0777);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0) ::_exit(3);
+  const int out = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+  for (;;) {
+    const int caller = ::accept(fd, nullptr, nullptr);
+    if (caller < 0) continue;
+    char buffer[4096];
+    pollfd wait{caller, POLLIN, 0};
+    while (::poll(&wait, 1, 500) == 1) {
+      const ssize_t n = ::read(caller, buffer, sizeof buffer);
+      if (n <= 0) break;
+      if (::write(out, buffer, size_t(n)) < 0) break;
+      if (n >= 2 && buffer[n - 1] == 0 && buffer[n - 2] == 0) break;
+    }
+    (void)!::write(caller, "ok\n", 3);
+    ::close(caller);
+  }
+}
+
+void EndChild(pid_t child) {
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+}
+
+// The program's open files, from its process entry.
+int OpenFiles(qint64 pid) { return int(QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size()); }
+
+// How long a "show" request takes to be answered, in milliseconds.
+double AnswerMs(const QString& name) {
+  QElapsedTimer clock;
+  clock.start();
+  QLocalSocket socket;
+  socket.connectToServer(name);
+  if (!socket.waitForConnected(5000)) return 1e9;
+  socket.write(QByteArray("show\0\0", 6));
+  while (!socket.canReadLine())
+    if (!socket.waitForReadyRead(5000)) return 1e9;
+  return socket.readLine() == "ok\n" ? clock.nsecsElapsed() / 1e6 : 1e9;
+}
+
+}  // namespace
+
+// Another user who makes the sockets' folder first, and listens there under the copy's name,
+// receives nothing: the start says so and does the import itself.
+TEST(OneCopy, ASocketFolderOfAnotherUserIsSaidAndNeverTrusted) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs to start a listener as another user";
+  FakeEnvironment env;
+  SharedTemp temp;
+  const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
+  const QString digestName = QFileInfo(SingleCopy::ServerName(folder)).fileName();
+  const QString squatted = temp.dir.path() + QStringLiteral("/quorvane-%1/").arg(::getuid()) + digestName;
+  const QString received = temp.dir.path() + QStringLiteral("/received");
+  const pid_t squatter = SquatAs(uid_t(65534), squatted, received);
+  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(squatted); }, 5000));
+
+  ASSERT_TRUE(WriteBytes(env.Path("in.opml"), R"(<opml version="2.0"><body>
+    <outline type="rss" text="Kept here" xmlUrl="http://kept.example/feed.xml"/></body></opml>)"));
+  RealProgram import(env);
+  QProcessEnvironment environment = import.process.processEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temp.dir.path());
+  environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  import.process.setProcessEnvironment(environment);
+  EXPECT_EQ(import.Run({"--import-opml", env.Path("in.opml")}), 0);
+  const QString out = QString::fromUtf8(import.process.readAllStandardOutput());
+  EXPECT_FALSE(out.contains(QStringLiteral("передан"))) << out.toStdString();
+  EXPECT_TRUE(ReadBytes(env.Path("qvs.ini")).contains("kept.example"));
+  EXPECT_TRUE(ReadBytes(received).isEmpty());
+
+  // A window's start says it too, and runs.
+  RealProgram window(env);
+  window.process.setProcessEnvironment(environment);
+  window.process.start(window.binary, {});
+  ASSERT_TRUE(window.process.waitForStarted());
+  QByteArray said;
+  EXPECT_TRUE(WaitUntil([&] {
+    said += window.process.readAllStandardError();
+    return QString::fromUtf8(said).contains(QStringLiteral("принадлежит другому пользователю"));
+  }, 20000));
+  EXPECT_EQ(window.process.state(), QProcess::Running);
+  EXPECT_TRUE(ReadBytes(received).isEmpty());
+  window.process.terminate();
+  EXPECT_TRUE(window.process.waitForFinished(20000));
+  EndChild(squatter);
+}
+
+// A first copy that lives but does not answer (stopped) still holds its data folder.
+TEST(OneCopy, AStoppedCopyKeepsASecondFromRunning) {
+  FakeEnvironment env;
+  env.InstallSounds();
+  const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
+  RealProgram first(env);
+  first.process.start(first.binary, {});
+  ASSERT_TRUE(first.process.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  ASSERT_EQ(::kill(pid_t(first.process.processId()), SIGSTOP), 0);
+
+  RealProgram second(env);
+  EXPECT_EQ(second.Run({}), 1);
+  EXPECT_TRUE(QString::fromUtf8(second.process.readAllStandardError())
+                  .contains(QStringLiteral("занята другой копией программы, которая не отвечает")));
+  RealProgram import(env);
+  ASSERT_TRUE(WriteBytes(env.Path("in.opml"), "<opml version=\"2.0\"><body/></opml>"));
+  EXPECT_EQ(import.Run({"--import-opml", env.Path("in.opml")}), 1);
+
+  ::kill(pid_t(first.process.processId()), SIGCONT);
+  EXPECT_EQ(first.process.state(), QProcess::Running);
+  first.process.terminate();
+  ASSERT_TRUE(first.process.waitForFinished(20000));
+  // Its end lets the folder go: the next start is the running copy.
+  RealProgram again(env);
+  again.process.start(again.binary, {});
+  ASSERT_TRUE(again.process.waitForStarted());
+  EXPECT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  again.process.terminate();
+  EXPECT_TRUE(again.process.waitForFinished(20000));
+}
+
+// A request of 10 MB and a thousand callers that say nothing neither hold the running copy up
+// nor pile up in it.
+TEST(OneCopy, LongAndSilentCallersLeaveTheCopyAnswering) {
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  ::setrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < 1200) GTEST_SKIP() << "too few files allowed";
+  FakeEnvironment env;
+  env.InstallSounds();
+  const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
+  const QString name = SingleCopy::ServerName(folder);
+  RealProgram first(env);
+  first.process.start(first.binary, {});
+  ASSERT_TRUE(first.process.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  const int filesBefore = OpenFiles(first.process.processId());
+
+  auto connectRaw = [&] {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return fd;
+  };
+  // 10 MB of a path without its end, written as fast as the copy takes it.
+  const int longCaller = connectRaw();
+  const QByteArray big(10 * 1024 * 1024, 'a');
+  qsizetype sent = 0;
+  QElapsedTimer writing;
+  writing.start();
+  while (sent < big.size() && writing.elapsed() < 10000) {
+    const ssize_t n = ::send(longCaller, big.constData() + sent, size_t(big.size() - sent), MSG_NOSIGNAL);
+    if (n > 0) sent += n;
+    else if (errno != EAGAIN) break;
+    else QTest::qWait(1);
+  }
+  EXPECT_LT(sent, big.size()) << "the copy took a request of 10 MB";
+  std::vector<int> silent;
+  for (int i = 0; i < 1000; ++i) silent.push_back(connectRaw());
+  QTest::qWait(500);
+
+  std::vector<double> answers;
+  for (int i = 0; i < 5; ++i) answers.push_back(AnswerMs(name));
+  std::sort(answers.begin(), answers.end());
+  EXPECT_LT(answers[2], 50.0) << "median answer in ms";
+  EXPECT_LT(OpenFiles(first.process.processId()), filesBefore + SingleCopy::kMaxConnections + 8);
+
+  for (int fd : silent) ::close(fd);
+  ::close(longCaller);
+  first.process.terminate();
+  ASSERT_TRUE(first.process.waitForFinished(20000));
+  EXPECT_EQ(first.process.exitCode(), 0);
+}
+
+// The system asks the program to end while its files cannot be written (a full disk): it
+// saves what it can, says what it could not on the standard error output, and ends.
+TEST(Termination, FilesThatCannotBeSavedDoNotKeepTheProgramFromEnding) {
+  FakeEnvironment env;
+  env.InstallSounds();
+  const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
+  RealProgram first(env);
+  first.process.start(first.binary, {});
+  ASSERT_TRUE(first.process.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  // A folder where the window's state file goes: no one, root included, writes it there.
+  QFile::remove(env.Path("qv.ini"));
+  ASSERT_TRUE(QDir().mkpath(env.Path("qv.ini/in-the-way")));
+  ASSERT_EQ(::kill(pid_t(first.process.processId()), SIGTERM), 0);
+  ASSERT_TRUE(first.process.waitForFinished(20000));
+  EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(QString::fromUtf8(first.process.readAllStandardError()).contains(QStringLiteral("qv.ini")));
 }

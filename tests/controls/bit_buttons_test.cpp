@@ -456,8 +456,61 @@ TEST(XPBitButton, WithAMenuOfItemsAClickDoesNothingAndTheAcceleratorOpensTheMenu
   EXPECT_TRUE(menu.isVisible());
   EXPECT_EQ(clicks, 0);
   menu.close();
-  // Without items the button is an ordinary one again.
+  // Nor do Qt's other ways to click: through the base class, by name, animated.
+  static_cast<QAbstractButton&>(button).click();
+  QMetaObject::invokeMethod(&button, "click");
+  button.animateClick();
+  QTest::qWait(300);
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(dialog.result(), 0);
+  // The button's other signals still go out afterwards.
+  int renamed = 0;
+  QObject::connect(&button, &QObject::objectNameChanged, [&] { ++renamed; });
+  button.setObjectName(QStringLiteral("b"));
+  EXPECT_EQ(renamed, 1);
+  // Without items the button is an ordinary one again, by every way.
   menu.clear();
   button.click();
-  EXPECT_EQ(clicks, 1);
+  static_cast<QAbstractButton&>(button).click();
+  EXPECT_EQ(clicks, 2);
+}
+
+// A picture with an alpha channel says itself where it is see-through: its opaque black
+// pixels stay, on every form of a button that shows it.
+TEST(ImageList, APictureWithAlphaKeepsItsOpaqueBlackPixels) {
+  QImage square(12, 12, QImage::Format_ARGB32);
+  square.fill(Qt::transparent);
+  for (int y = 3; y < 9; ++y)
+    for (int x = 3; x < 9; ++x) square.setPixel(x, y, qRgba(0, 0, 0, 255));
+  EXPECT_EQ(AutoTransparentColor(square), clNone);
+  EXPECT_EQ(qAlpha(WithoutBackColor(square).pixel(5, 5)), 255);
+  EXPECT_EQ(qAlpha(WithoutColor(square, clBlack).pixel(5, 5)), 255);
+  EXPECT_EQ(qAlpha(WithoutBackColor(square).pixel(0, 0)), 0);
+  // An opaque picture still takes its bottom-left colour as the key.
+  QImage opaque = square.convertToFormat(QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  opaque.setPixel(5, 5, qRgb(0, 0, 0));
+  EXPECT_EQ(qAlpha(WithoutBackColor(opaque).pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(WithoutBackColor(opaque).pixel(5, 5)), 255);
+
+  // A tool button of the menu bar panel with that picture: the square shows, plain, gray
+  // and disabled.
+  const struct {
+    const char* form;
+    bool gray;
+    bool disabled;
+  } forms[] = {{"plain", false, false}, {"gray", true, false}, {"disabled", false, true}};
+  for (const auto& form : forms) {
+    QWidget window;
+    window.resize(60, 40);
+    TRuvToolsSpeedButton bare(&window), shown(&window);
+    for (TRuvToolsSpeedButton* b : {&bare, &shown}) {
+      b->setGeometry(0, 0, 40, 30);
+      if (form.gray) b->GrayStyle().SetGrayType(gtGray);
+      b->setEnabled(!form.disabled);
+    }
+    shown.SetGlyph(square);
+    const QList<QPoint> glyph = Differences(bare.grab().toImage(), shown.grab().toImage());
+    EXPECT_GE(glyph.size(), 30) << form.form;
+  }
 }

@@ -414,7 +414,9 @@ TEST(Shapes, AnEllipseStaysInsideItsRectangleWithAnUnbrokenEdge) {
           if (onEdge) edge.append(QPoint(x, y));
         }
       ASSERT_GT(painted, 0) << w << "x" << h;
-      if (w == 1 && h == 1) EXPECT_EQ(painted, 1);
+      if (w == 1 && h == 1) {
+        EXPECT_EQ(painted, 1);
+      }
       // The edge hangs together: every edge pixel is reached from the first through edge
       // pixels that touch by a side or a corner.
       QList<QPoint> reached{edge.first()};

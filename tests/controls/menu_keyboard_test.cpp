@@ -256,3 +256,66 @@ TEST(MainMenuKeyboard, ALetterOfNoItemLeavesTheBarAndIsTyped) {
   EXPECT_TRUE(WaitUntil([&] { return b.file->isVisible(); }, 3000));
   b.file->close();
 }
+
+TEST(MenuBarKeyboard, RightReopensTheSubMenuThatLeftClosed) {
+  Bar b;
+  b.Tap(Qt::Key_F10);
+  b.Tap(Qt::Key_Left);  // wraps to "Вид"
+  b.Press(Qt::Key_Down);
+  ASSERT_EQ(b.WaitOpen(), 2);
+  b.Tap(Qt::Key_Down);   // "Набор цветов"
+  b.Tap(Qt::Key_Right);  // its sub-menu opens
+  ASSERT_TRUE(WaitUntil([&] { return b.SetsCopy()->isVisible(); }, 3000));
+  b.Tap(Qt::Key_Left);  // and closes; the keyboard is on its item again
+  ASSERT_TRUE(WaitUntil([&] { return !b.SetsCopy()->isVisible(); }, 3000));
+  EXPECT_EQ(b.Dropped(), 2);
+  b.Tap(Qt::Key_Right);
+  EXPECT_TRUE(WaitUntil([&] { return b.SetsCopy()->isVisible(); }, 3000));
+  EXPECT_EQ(b.Dropped(), 2);
+}
+
+// Keys that come faster than the menu paints: Right acts on the item the keyboard is on when
+// it comes, not on the one last painted lit.
+TEST(MenuBarKeyboard, RightOpensTheSubMenuOfTheItemStillUnpainted) {
+  for (int round = 0; round < 5; ++round) {
+    Bar b;
+    b.Tap(Qt::Key_F10);
+    b.Tap(Qt::Key_Left);
+    b.Press(Qt::Key_Down);
+    ASSERT_EQ(b.WaitOpen(), 2);
+    QWindow* menu = Bar::KeyWindow(b.window);
+    // No events are handled between the keys: nothing is painted in between.
+    b.now += 1000;
+    QTest::keyPress(menu, Qt::Key_Down);
+    QTest::keyRelease(menu, Qt::Key_Down);
+    b.now += 1000;
+    QTest::keyPress(menu, Qt::Key_Right);
+    QTest::keyRelease(menu, Qt::Key_Right);
+    EXPECT_TRUE(WaitUntil([&] { return b.SetsCopy()->isVisible(); }, 3000)) << round;
+    EXPECT_EQ(b.Dropped(), 2) << round;
+  }
+}
+
+// The underlined letters show while the keyboard is at the bar; a command chosen from a menu
+// by keyboard ends that, as the pointer or Esc would.
+TEST(MenuBarKeyboard, ACommandChosenByKeyboardTakesTheUnderlinesAway) {
+  Bar b;
+  TRuvToolsSpeedButton* fileButton = b.panel->GetBarButton(0);
+  const QImage plain = fileButton->grab().toImage();
+  b.Tap(Qt::Key_F10);
+  b.Tap(Qt::Key_F10);
+  ASSERT_EQ(fileButton->grab().toImage(), plain);
+  int chosen = 0;
+  QObject::connect(b.file->actions().at(0), &QAction::triggered, [&] { ++chosen; });
+  b.Tap(Qt::Key_F10);
+  b.Press(Qt::Key_Down);
+  ASSERT_EQ(b.WaitOpen(), 0);
+  b.Tap(Qt::Key_Down);
+  b.Tap(Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return chosen == 1 && b.Dropped() < 0 && !QApplication::activePopupWidget(); }, 3000));
+  EXPECT_FALSE(b.panel->BarAcceleratorShow);
+  EXPECT_TRUE(WaitUntil([&] { return b.Hot() < 0 && fileButton->grab().toImage() == plain; }, 3000));
+  // The keyboard is back with the box.
+  b.Tap(Qt::Key_A);
+  EXPECT_EQ(b.edit->text(), QStringLiteral("a"));
+}

@@ -743,7 +743,9 @@ TEST(MenuBar, TheItemUnderTheKeyboardOrPointerIsFilledWithTheActiveColour) {
     }
     // Inside the frame, clear of the caption: the active colour when selected, the bar's when not.
     EXPECT_EQ(Pixel(image, 2, 10), ResolveColor(selected ? bar.activeColor : bar.barColor)) << selected;
-    if (selected) EXPECT_EQ(Pixel(image, 0, 10), ResolveColor(mainMenu.BarColors().FrameColor));
+    if (selected) {
+      EXPECT_EQ(Pixel(image, 0, 10), ResolveColor(mainMenu.BarColors().FrameColor));
+    }
   }
 }
 

@@ -263,8 +263,9 @@ TEST(TabLayout, BottomAndRightTabsArePaintedWhereTheyAreHit) {
       case etpRight: edge = {tab.right(), mid.y()}; past = {tab.right() + 1, mid.y()}; break;
     }
     EXPECT_EQ(painted.pixelColor(edge), frame) << int(position);
-    if (QRect(QPoint(0, 0), painted.size()).contains(past))
+    if (QRect(QPoint(0, 0), painted.size()).contains(past)) {
       EXPECT_NE(painted.pixelColor(past), frame) << int(position);
+    }
     // One pixel in from the edge: the tab's face, and the tab answers there.
     const QPoint inside = edge + (across ? QPoint(0, position == etpTop ? 1 : -1) : QPoint(position == etpLeft ? 1 : -1, 0));
     EXPECT_NE(painted.pixelColor(inside), frame) << int(position);

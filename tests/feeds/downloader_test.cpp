@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -77,6 +79,7 @@ TEST_F(Jobs, EveryFailedTransferSaysWhyAndKeepsTheCopy) {
   server.Route("/stall", stall);
   server.Route("/drip", drip);
   server.Route("/big", TestResponse::Body(QByteArray(5000, 'z')));
+  server.Route("/loop", TestResponse::Redirect(server.Url("/loop")));
   const QString refused = HttpTestServer::RefusedUrl();
   const struct {
     QString url;
@@ -87,6 +90,7 @@ TEST_F(Jobs, EveryFailedTransferSaysWhyAndKeepsTheCopy) {
                {server.Url("/stall"), TransferFailure::TimedOut, 200},
                {server.Url("/drip"), TransferFailure::TimedOut, 200},
                {server.Url("/big"), TransferFailure::TooLarge, 200},
+               {server.Url("/loop"), TransferFailure::TooManyRedirects, 302},
                {refused, TransferFailure::Refused, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url.toStdString());
@@ -98,6 +102,10 @@ TEST_F(Jobs, EveryFailedTransferSaysWhyAndKeepsTheCopy) {
     EXPECT_EQ(ReadBytes(File()), QByteArray("last good copy"));
     EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
   }
+  // A redirect loop is given up where browsers give it up.
+  const auto requests = server.Requests();
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const RecordedRequest& r) { return r.target == "/loop"; }),
+            kMaxRedirects + 1);
 }
 
 TEST_F(Jobs, AFileThatCannotBeWrittenIsASaveFailureAndTheCopyStays) {
@@ -288,7 +296,9 @@ TEST(ConditionalGet, AnyFileNameKeepsItsValidatorsByteForByteAndTheIndexDoesNotG
       EXPECT_EQ(asked.headers.value("if-none-match"), etag) << name.toStdString() << " " << round;
       EXPECT_EQ(asked.headers.value("if-modified-since"), QByteArray("Sat, 12 Dec 2026 10:00:00 GMT"));
       const qint64 size = QFileInfo(dir.filePath(kFeedSourcesFile)).size();
-      if (round > 0) EXPECT_EQ(size, indexSize) << name.toStdString() << " " << round;
+      if (round > 0) {
+        EXPECT_EQ(size, indexSize) << name.toStdString() << " " << round;
+      }
       indexSize = size;
     }
   }

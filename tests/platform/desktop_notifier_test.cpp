@@ -114,3 +114,40 @@ TEST_F(Notifications, TheReporterBalloonsGoToTheServiceOfTheSessionBus) {
   for (QWidget* w : QApplication::topLevelWidgets()) own = own || (dynamic_cast<BalloonWindow*>(w) && w->isVisible());
   EXPECT_TRUE(own);
 }
+
+namespace {
+bool OwnBalloonShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (dynamic_cast<BalloonWindow*>(w) && w->isVisible()) return true;
+  return false;
+}
+}  // namespace
+
+// The first balloon of a start comes before the desktop has answered: it waits for the answer
+// and goes to the desktop's notifications, never to the program's own window.
+TEST_F(Notifications, TheFirstBalloonWaitsForTheDesktopsAnswer) {
+  FakeNotificationService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(service.registered);
+  QtTrayService tray(QIcon{}, [program = bus.Connect(QStringLiteral("program"))] { return program; });
+  tray.ShowBalloon(QStringLiteral("Обновление"), QStringLiteral("Первое"), BalloonIcon::Information);
+  EXPECT_FALSE(OwnBalloonShown());
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("Notify").size() == 1; }, 5000));
+  EXPECT_EQ(service.Calls("Notify")[0].args.value(4).toString(), QStringLiteral("Первое"));
+  EXPECT_FALSE(OwnBalloonShown());
+}
+
+// A balloon the program showed itself, before a service came, is taken down by the program.
+TEST_F(Notifications, ABalloonIsTakenDownByWhoeverShowedIt) {
+  QtTrayService tray(QIcon{}, [program = bus.Connect(QStringLiteral("program"))] { return program; });
+  tray.ShowBalloon(QStringLiteral("Обновление"), QStringLiteral("Своё"), BalloonIcon::Information);
+  ASSERT_TRUE(WaitUntil([&] { return OwnBalloonShown(); }, 5000));
+  FakeNotificationService service(bus.Connect(QStringLiteral("service")));
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("GetCapabilities").size() >= 1; }, 5000));
+  QTest::qWait(200);
+  tray.ShowBalloon(QStringLiteral("Обновление"), QString(), BalloonIcon::Information);
+  EXPECT_FALSE(OwnBalloonShown());
+  // The next one goes to the service.
+  tray.ShowBalloon(QStringLiteral("Обновление"), QStringLiteral("Второе"), BalloonIcon::Information);
+  ASSERT_TRUE(WaitUntil([&] { return service.Calls("Notify").size() == 1; }, 5000));
+  EXPECT_FALSE(OwnBalloonShown());
+}

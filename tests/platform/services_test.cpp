@@ -149,6 +149,8 @@ TEST(QtTrayService, WithoutATrayTheProgramShowsItsOwnBalloon) {
   tray.ShowBalloon("Архив", QString(), BalloonIcon::Information);
   EXPECT_EQ(findBalloon(), nullptr);
   tray.ShowBalloon("Архив", "Добавлено", BalloonIcon::Information);
+  // Shown once the desktop has said it shows no notifications of its own.
+  ASSERT_TRUE(WaitUntil([&] { return findBalloon() && findBalloon()->isVisible(); }, 5000));
   BalloonWindow* balloon = findBalloon();
   ASSERT_NE(balloon, nullptr);
   EXPECT_TRUE(balloon->isVisible());

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <numeric>
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
@@ -15,6 +16,7 @@
 #include "reading/text_cleanup.h"
 #include "session/archive_item_reader.h"
 #include "session/session_fixture.h"
+#include "archive_property.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ std::optional<ArchivedItem> FirstItemAsShown(const QString& archiveText, QString
     *problem = *p;
     return std::nullopt;
   }
-  const FeedIndex feed = FeedIndex::Read(file);
+  const FeedIndex feed = FeedIndex::Read(file, DocumentOrigin::OwnArchive);
   if (feed.ItemCount() < 1) return std::nullopt;
   const ItemTexts t = ReadItemTexts(feed, 0);
   return ArchivedItem{t.title, t.link, t.pubDate, t.category, t.description, t.comments};
@@ -310,7 +312,9 @@ TEST(ArchiveRoundTrip, EveryTextTheReaderShowsIsStoredReadBackAndRemoved) {
     EXPECT_EQ(back->comments, shown.comments) << round;
     // The file is an ordinary RSS file: any XML reader reads the same texts from it.
     EXPECT_EQ(AsAnyReaderReadsIt(stored), shown) << round << "\n" << stored.toStdString();
-    if (round == 0) EXPECT_TRUE(stored.contains("<link>https://k.example/k?a=1&amp;b=2</link>")) << stored.toStdString();
+    if (round == 0) {
+      EXPECT_TRUE(stored.contains("<link>https://k.example/k?a=1&amp;b=2</link>")) << stored.toStdString();
+    }
 
     // Adding it again is refused; removing it leaves the empty archive.
     EXPECT_EQ(AddToArchive(stored, channel, itemTemplate, "Quorvane", shown, QDateTime()).outcome,
@@ -366,4 +370,48 @@ TEST_F(Archive, AnAdditionThatCannotBeSavedKeepsTheArchiveAndSaysSo) {
   EXPECT_NE(Report(), QStringLiteral("Элемент добавлен в архив."));
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains("0qv_arhive.xml")) << errors[0].toStdString();
+}
+
+// Random texts as the view shows them, mark-up of the archive's own among them, go in one
+// after another and come out in a random order: the file stays well-formed, every item reads
+// back as shown, and a removal leaves every other character as it was.
+TEST(ArchiveProperty, RandomItemsAddedAndRemovedInARandomOrder) {
+  QRandomGenerator random(20261213);
+  static const QStringList extra = {"<aqvnewitems></aqvnewitems>", "&lt;aqvnewitems&gt;&lt;/aqvnewitems&gt;",
+                                    "<![CDATA[", "&lt;![CDATA[", "]]>", "</item>", "&lt;/item&gt;",
+                                    QString(QChar(0x01)), QString(QChar(0x1F)), QString(QChar(0x98)),
+                                    QStringLiteral("\U0001D11E"), "<lastBuildDate>", "</channel>"};
+  auto text = [&] {
+    QString t = RandomFeedText(random);
+    for (int n = random.bounded(0, 3); n > 0; --n) t.insert(random.bounded(t.size() + 1), extra[random.bounded(extra.size())]);
+    return CheckXMLStr(t);
+  };
+  for (int round = 0; round < 150; ++round) {
+    std::vector<ArchivedItem> items;
+    const int count = random.bounded(1, 7);
+    for (int i = 0; i < count; ++i) {
+      ArchivedItem item{text(), QStringLiteral("http://x/%1/%2?").arg(round).arg(i), text(), text(), text(), text()};
+      item.link += QString(text()).remove(u'<').remove(u'>');
+      items.push_back(item);
+    }
+    std::vector<int> order(size_t(count), 0);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = count - 1; i > 0; --i) std::swap(order[size_t(i)], order[size_t(random.bounded(i + 1))]);
+    const QString broken = archive_property::Check(items, order);
+    EXPECT_TRUE(broken.isEmpty()) << round << ": " << broken.toStdString();
+  }
+}
+
+// An item whose title holds the archive's marker, then another: both stay readable.
+TEST_F(Archive, ATitleWithTheMarkerTextKeepsTheArchiveReadable) {
+  StartWith({{"&amp;lt;aqvnewitems&amp;gt;&amp;lt;/aqvnewitems&amp;gt; в заголовке", "http://x/1", "a"},
+             {"Вторая", "http://x/2", "текст &amp;lt;/item&amp;gt; внутри"}});
+  AddEach(2);
+  EXPECT_EQ(ArchivedTitles(), (QStringList{"<aqvnewitems></aqvnewitems> в заголовке", "Вторая"}));
+  // The second holds "</item>" in its text and is removed whole.
+  session->Jump(1);
+  Press();
+  EXPECT_EQ(Report(), QStringLiteral("Элемент удален из архив."));
+  EXPECT_EQ(ArchivedTitles(), (QStringList{"<aqvnewitems></aqvnewitems> в заголовке"}));
+  RemoveEach(1);
 }

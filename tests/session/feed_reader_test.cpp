@@ -273,6 +273,25 @@ TEST_F(Reader, RelativeLinksOpenWhereTheFeedCameFrom) {
   EXPECT_EQ(OnScreen().comments, QStringLiteral("http://news.example/c/1"));
 }
 
+TEST_F(Reader, RelativeLinksOfAnAddressStoredWithoutAScheme) {
+  // As an OPML import may keep it: the address is requested with "http://" in front.
+  record->URL[0] = QStringLiteral("news.example/rss/feed.xml");
+  Show("<rss version=\"2.0\"><channel><title>Л</title><link>../</link>"
+       "<item><title>Один</title><link>items/1.html</link></item></channel></rss>");
+  EXPECT_EQ(View().header.link, QStringLiteral("http://news.example/"));
+  EXPECT_EQ(OnScreen().link, QStringLiteral("http://news.example/rss/items/1.html"));
+}
+
+// Only the archive is read as it was shown; a downloaded feed's marker changes nothing.
+TEST_F(Reader, ADownloadedFeedWithTheArchivesMarkerIsCleanedAsAnyOther) {
+  Show("<rss version=\"2.0\"><channel><title>Л</title>"
+       "<item><title>&lt;b&gt;Жирный&lt;/b&gt; заголовок</title><link>http://x/1</link>"
+       "<description>&lt;script&gt;x&lt;/script&gt;Текст&lt;br&gt;строка</description></item>"
+       "<aqvnewitems></aqvnewitems></channel></rss>");
+  EXPECT_EQ(OnScreen().title, QStringLiteral("Жирный заголовок"));
+  EXPECT_FALSE(OnScreen().description.contains(u'<')) << OnScreen().description.toStdString();
+}
+
 TEST_F(Reader, HeaderEdgeCases) {
   Show(Rss(Five(), "").toUtf8());
   EXPECT_EQ(View().header.date, QStringLiteral("Обновлено: неизвестно"));

@@ -108,7 +108,9 @@ TEST_F(Session, WhatCannotBeShownIsReported) {
   for (const auto& c : cases) {
     ShownFeed s;
     QFile::remove(Path("f.xml"));
-    if (!c.bytes.isNull()) ASSERT_TRUE(WriteBytes(Path("f.xml"), c.bytes));
+    if (!c.bytes.isNull()) {
+      ASSERT_TRUE(WriteBytes(Path("f.xml"), c.bytes));
+    }
     s.SetFile(Path("f.xml"));
     const ItemResult result = s.ShowItem(c.index);
     EXPECT_FALSE(result.item) << c.what;

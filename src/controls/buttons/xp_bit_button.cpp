@@ -1,5 +1,7 @@
 #include "controls/buttons/xp_bit_button.h"
 
+#include <QTimer>
+
 #include <QDialog>
 #include <QCursor>
 #include <QHash>
@@ -270,6 +272,17 @@ void TRuvXPBitBtn::keyPressEvent(QKeyEvent* event) {
 
 void TRuvXPBitBtn::click() {
   if (!HasMenu()) QAbstractButton::click();
+}
+
+void TRuvXPBitBtn::nextCheckState() {
+  // Every way Qt clicks a button comes here between pressed and released: with a menu of
+  // items, released and clicked stay unsent, until the event loop turns again.
+  if (HasMenu() && !signalsBlocked()) {
+    blockSignals(true);
+    QTimer::singleShot(0, this, [this] { blockSignals(false); });
+    return;
+  }
+  XPButtonBase::nextCheckState();
 }
 
 bool TRuvXPBitBtn::event(QEvent* event) {

@@ -45,7 +45,8 @@ class TRuvXPBitBtn : public XPButtonBase {
   void SetKind(TBitBtnKind value);
   void SetGlyph(const QImage& glyph, int numGlyphs = 1) override;
   bool BtnFocused() const { return hot_; }
-  // With a dropdown menu that has items a click does nothing at all: no result, no clicked.
+  // With a dropdown menu that has items a click does nothing at all: no result, no clicked,
+  // whichever way it comes (this call, Qt's click through the base class, animateClick).
   void click();
 
   // 0: the pressed state as it is; 1: drawn pressed; 2: drawn released.
@@ -72,6 +73,7 @@ class TRuvXPBitBtn : public XPButtonBase {
   FaceInput Face(TButtonState state);
 
  protected:
+  void nextCheckState() override;
   virtual FaceKind FaceKindOf() const { return FaceKind::Bit; }
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;

@@ -139,8 +139,13 @@ void TRuvPanelMenuBar::SetMenu(TRuvMainMenu* value) {
       dropdown->SetParentControl(button);
       CloneMenuItems(dropdown, item->menu());
       button->SetDropdownMenu(dropdown);
+      // A command chosen, by keyboard or pointer, ends the keyboard's visit to the bar.
+      QObject::connect(dropdown, &QMenu::triggered, this, [this] { EndAcceleratorShow(); });
     } else {
-      QObject::connect(button, &QAbstractButton::clicked, item, [item] { item->trigger(); });
+      QObject::connect(button, &QAbstractButton::clicked, item, [this, item] {
+        EndAcceleratorShow();
+        item->trigger();
+      });
     }
     buttons_.push_back(button);
     ++FButtonCount;
@@ -228,6 +233,12 @@ void TRuvPanelMenuBar::UpdateBarMenuProperty() {
   }
 }
 
+void TRuvPanelMenuBar::EndAcceleratorShow() {
+  if (!BarAcceleratorShow) return;
+  BarAcceleratorShow = false;
+  UpdateAccelerator();
+}
+
 void TRuvPanelMenuBar::UpdateAccelerator() {
   if (buttons_.empty() || FBarBtnCustomize.NoCaption) return;
   for (TRuvToolsSpeedButton* button : buttons_) {
@@ -283,8 +294,15 @@ void TRuvPanelMenuBar::PressBarButton(TRuvToolsSpeedButton* button) {
 }
 
 QAction* TRuvPanelMenuBar::SelectedItem(const TRuvToolsSpeedButton* dropped) const {
-  auto* popup = dynamic_cast<TRuvPopupMenu*>(dropped ? dropped->DropdownMenu() : nullptr);
-  return popup ? popup->SelectedMenuItem.data() : nullptr;
+  // The item the keyboard is on now, in the deepest menu open: asked of the menus at the
+  // time of the key, whatever they have painted so far.
+  QMenu* menu = dropped ? dropped->DropdownMenu() : nullptr;
+  for (int depth = 0; menu && depth < 64; ++depth) {
+    QAction* active = menu->activeAction();
+    if (!active || !active->menu() || !active->menu()->isVisible()) return active;
+    menu = active->menu();
+  }
+  return nullptr;
 }
 
 bool TRuvPanelMenuBar::SubMenuOpen(const TRuvToolsSpeedButton* dropped) const {

@@ -78,6 +78,8 @@ class TRuvPanelMenuBar : public TRuvPanel, public MenuBarHost {
   void CloseOpenMenu();
   // The item last lit in a dropped button's menu, in it or one of its sub-menus.
   QAction* SelectedItem(const TRuvToolsSpeedButton* dropped) const;
+  // The letters' underlines go, where the bar hides them while the keyboard is elsewhere.
+  void EndAcceleratorShow();
   bool SubMenuOpen(const TRuvToolsSpeedButton* dropped) const;
   TRuvToolsSpeedButton* ButtonAt(const QPoint& global) const;
   bool HotKey(const QString& text);

@@ -1,5 +1,7 @@
 #include "controls/style/drawing.h"
 
+#include "controls/style/image_list.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -288,7 +290,12 @@ QImage CreateEmbossedBitmap(const QImage& image, TColor outlineColor, TColor bac
   QImage result(image.size(), QImage::Format_RGB32);
   result.fill(Q(backColor));
   const QRgb outline = Q(outlineColor).rgb() & 0xFFFFFF;
-  auto marked = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) != outline; };
+  // A picture with see-through pixels marks what it covers; an opaque one what is not the
+  // outline colour.
+  const bool alpha = HasSeeThroughPixels(image);
+  auto marked = [&](int x, int y) {
+    return alpha ? qAlpha(image.pixel(x, y)) >= 128 : (image.pixel(x, y) & 0xFFFFFF) != outline;
+  };
   if (drawHighlight) {
     const QRgb highlight = Q(highlightColor).rgb();
     for (int y = 0; y < image.height(); ++y)
@@ -313,6 +320,38 @@ std::optional<QImage> CreateGrayBitmap(const QImage& bitmap, const TCustomRuvGra
                                        std::optional<TColor> transparentColor) {
   if (!style || bitmap.isNull() || bitmap.width() == 0 || bitmap.height() == 0 || style->GrayType() == gtNone)
     return std::nullopt;
+  // A picture with see-through pixels keeps them, and its pixels their opacity; an opaque
+  // one keeps its key colour.
+  if (HasSeeThroughPixels(bitmap)) {
+    QImage copy = bitmap.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < copy.height(); ++y) {
+      for (int x = 0; x < copy.width(); ++x) {
+        const QRgb px = copy.pixel(x, y);
+        const int a = qAlpha(px);
+        if (a == 0) continue;
+        switch (style->GrayType()) {
+          case gtGray: {
+            const int lo = style->GrayMin(), hi = std::max(lo, int(style->GrayMax()));
+            const int g = std::clamp((77 * qRed(px) + 150 * qGreen(px) + 29 * qBlue(px)) >> 8, lo, hi);
+            copy.setPixel(x, y, qRgba(g, g, g, a));
+            break;
+          }
+          case gtTranslucent:
+            if ((x + y) % 2 == 0) copy.setPixel(x, y, 0);
+            break;
+          case gtAverage: {
+            const double lo = style->AverageDepthMin(), hi = style->AverageDepthMax();
+            auto avg = [&](int c) { return int(std::trunc(lo + (hi - lo) * c / 255.0)); };
+            copy.setPixel(x, y, qRgba(avg(qRed(px)), avg(qGreen(px)), avg(qBlue(px)), a));
+            break;
+          }
+          case gtNone:
+            break;
+        }
+      }
+    }
+    return copy;
+  }
   QImage copy = bitmap.convertToFormat(QImage::Format_RGB32);
   const TColor key = transparentColor ? ResolveColor(*transparentColor) : FromQColor(copy.pixelColor(0, copy.height() - 1));
   const QRgb keyRgb = Q(key).rgb() & 0xFFFFFF;

@@ -36,6 +36,9 @@ namespace {
 
 QImage WithoutRgb(const QImage& picture, QRgb key) {
   QImage shown = picture.convertToFormat(QImage::Format_ARGB32);
+  // A picture that says itself where it is see-through keeps that: a key colour would take
+  // its opaque pixels of that colour too.
+  if (HasSeeThroughPixels(picture)) return shown;
   for (int y = 0; y < shown.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
     for (int x = 0; x < shown.width(); ++x)
@@ -46,10 +49,25 @@ QImage WithoutRgb(const QImage& picture, QRgb key) {
 
 }  // namespace
 
-QImage WithoutColor(const QImage& picture, TColor color) { return WithoutRgb(picture, ToQColor(color).rgb()); }
+bool HasSeeThroughPixels(const QImage& picture) {
+  if (picture.isNull() || !picture.hasAlphaChannel()) return false;
+  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(line[x]) != 255) return true;
+  }
+  return false;
+}
+
+QImage WithoutColor(const QImage& picture, TColor color) {
+  if (color == clNone) return picture.convertToFormat(QImage::Format_ARGB32);
+  return WithoutRgb(picture, ToQColor(color).rgb());
+}
 
 TColor AutoTransparentColor(const QImage& picture) {
-  return picture.isNull() ? clNone : FromQColor(picture.pixelColor(0, picture.height() - 1));
+  if (picture.isNull() || HasSeeThroughPixels(picture)) return clNone;
+  return FromQColor(picture.pixelColor(0, picture.height() - 1));
 }
 
 QImage WithoutBackColor(const QImage& picture) {

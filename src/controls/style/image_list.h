@@ -9,9 +9,13 @@
 
 #include "controls/style/style_settings.h"
 
-// A picture with one colour made see-through.
+// Whether any pixel of the picture is less than opaque: such a picture carries its own
+// see-through parts, and no key colour applies to it.
+bool HasSeeThroughPixels(const QImage& picture);
+// A picture with one colour made see-through (an opaque picture only).
 QImage WithoutColor(const QImage& picture, TColor color);
-// A picture's own see-through colour when none is set: its bottom-left pixel; clNone for none.
+// A picture's own see-through colour when none is set: its bottom-left pixel; clNone for none
+// and for a picture with see-through pixels of its own.
 TColor AutoTransparentColor(const QImage& picture);
 // A picture with that colour made see-through.
 QImage WithoutBackColor(const QImage& picture);

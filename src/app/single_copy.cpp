@@ -116,10 +116,14 @@ void SingleCopy::Drop(QLocalSocket* socket, const QByteArray& answer) {
   if (!callers_.remove(socket)) return;
   order_.removeOne(socket);
   socket->disconnect(this);
-  // Said without waiting for the caller to read it.
-  if (!answer.isEmpty()) socket->write(answer);
+  // Said without waiting for the caller to read it; the socket goes once it has closed.
+  if (!answer.isEmpty()) {
+    socket->write(answer);
+    socket->flush();
+  }
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
   socket->disconnectFromServer();
-  socket->deleteLater();
+  if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
 }
 
 void SingleCopy::Read(QLocalSocket* socket) {

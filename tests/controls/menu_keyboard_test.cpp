@@ -8,6 +8,8 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -275,22 +277,19 @@ TEST(MenuBarKeyboard, RightReopensTheSubMenuThatLeftClosed) {
 }
 
 // Keys that come faster than the menu paints: Right acts on the item the keyboard is on when
-// it comes, not on the one last painted lit.
+// it comes, not on the one last painted lit. The window system gets both keys while the
+// program is busy, so they come in one batch, with no paint between them.
 TEST(MenuBarKeyboard, RightOpensTheSubMenuOfTheItemStillUnpainted) {
-  for (int round = 0; round < 5; ++round) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  for (int round = 0; round < 8; ++round) {
     Bar b;
     b.Tap(Qt::Key_F10);
     b.Tap(Qt::Key_Left);
     b.Press(Qt::Key_Down);
     ASSERT_EQ(b.WaitOpen(), 2);
-    QWindow* menu = Bar::KeyWindow(b.window);
-    // No events are handled between the keys: nothing is painted in between.
+    QTest::qWait(100);
     b.now += 1000;
-    QTest::keyPress(menu, Qt::Key_Down);
-    QTest::keyRelease(menu, Qt::Key_Down);
-    b.now += 1000;
-    QTest::keyPress(menu, Qt::Key_Right);
-    QTest::keyRelease(menu, Qt::Key_Right);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "0", "Down", "Right"}), 0);
     EXPECT_TRUE(WaitUntil([&] { return b.SetsCopy()->isVisible(); }, 3000)) << round;
     EXPECT_EQ(b.Dropped(), 2) << round;
   }

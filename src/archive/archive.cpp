@@ -23,6 +23,26 @@ struct Element {
 bool NameStart(QChar c) { return c.isLetter() || c == u'_' || c == u':' || c.unicode() >= 0x80; }
 bool NameChar(QChar c) { return NameStart(c) || c.isDigit() || c == u'-' || c == u'.'; }
 
+// Where the tag that goes on at `from` ends: its ">" outside quoted values (and outside an
+// internal subset in brackets, for a document type); -1 when it never does.
+qsizetype TagEnd(const QString& text, qsizetype from, bool brackets) {
+  int depth = 0;
+  QChar quote;
+  for (qsizetype j = from; j < text.size(); ++j) {
+    const QChar c = text[j];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (brackets && (c == u'[' || c == u']')) {
+      depth += c == u'[' ? 1 : -1;
+    } else if (c == u'>' && depth <= 0) {
+      return j;
+    }
+  }
+  return -1;
+}
+
 // The file's elements in document order, read by its mark-up: text inside comments, CDATA
 // sections, processing instructions and the document type is never taken for a tag. A "<"
 // that starts no tag counts as text, as files written by hand may hold one. Nothing when
@@ -49,23 +69,8 @@ std::optional<std::vector<Element>> Outline(const QString& text) {
       next = skipPast(i + 2, QLatin1StringView("?>"));
     } else if (rest.startsWith(u"<!")) {
       // A document type, with quoted texts and an internal subset in brackets.
-      int depth = 0;
-      QChar quote;
-      for (qsizetype j = i + 2; j < n; ++j) {
-        const QChar c = text[j];
-        if (!quote.isNull()) {
-          if (c == quote) quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-          quote = c;
-        } else if (c == u'[') {
-          ++depth;
-        } else if (c == u']') {
-          --depth;
-        } else if (c == u'>' && depth <= 0) {
-          next = j + 1;
-          break;
-        }
-      }
+      const qsizetype close = TagEnd(text, i + 2, true);
+      next = close < 0 ? -1 : close + 1;
     } else if (rest.startsWith(u"</")) {
       qsizetype j = i + 2;
       while (j < n && NameChar(text[j])) ++j;
@@ -84,18 +89,8 @@ std::optional<std::vector<Element>> Outline(const QString& text) {
       element.name = QStringView(text).mid(i + 1, j - i - 1);
       element.start = i;
       element.parent = open.empty() ? -1 : open.back();
-      QChar quote;
-      for (; j < n; ++j) {
-        const QChar c = text[j];
-        if (!quote.isNull()) {
-          if (c == quote) quote = QChar();
-        } else if (c == u'"' || c == u'\'') {
-          quote = c;
-        } else if (c == u'>') {
-          break;
-        }
-      }
-      if (j >= n) return std::nullopt;
+      j = TagEnd(text, j, false);
+      if (j < 0) return std::nullopt;
       next = j + 1;
       element.emptyTag = text[j - 1] == u'/';
       element.contentStart = element.contentEnd = next;

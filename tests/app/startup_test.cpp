@@ -200,6 +200,8 @@ struct RealProgram {
     environment.insert("QUORVANE_NEWS_URL", "http://127.0.0.1:9/news");
     process.setProcessEnvironment(environment);
   }
+  // Starts the program with its window, until it answers on the data folder's socket.
+  void StartAndWaitForIt(const QString& dataFolder);
   // Runs the program with the arguments to its end; its exit code.
   int Run(const QStringList& arguments) {
     process.start(binary, arguments);
@@ -215,6 +217,12 @@ bool Answers(const QString& dataFolder) {
   QLocalSocket socket;
   socket.connectToServer(SingleCopy::ServerName(dataFolder));
   return socket.waitForConnected(200);
+}
+
+void RealProgram::StartAndWaitForIt(const QString& dataFolder) {
+  process.start(binary, {});
+  ASSERT_TRUE(process.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return Answers(dataFolder); }, 20000));
 }
 
 }  // namespace
@@ -274,9 +282,7 @@ TEST(OneCopy, ALaterStartHandsItsRequestToTheRunningCopyAndEnds) {
   env.InstallSounds();
   const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
   RealProgram first(env);
-  first.process.start(first.binary, {});
-  ASSERT_TRUE(first.process.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(first.StartAndWaitForIt(folder));
 
   // A plain second start brings the first to the front and ends.
   RealProgram second(env);
@@ -429,9 +435,7 @@ TEST(OneCopy, AStoppedCopyKeepsASecondFromRunning) {
   env.InstallSounds();
   const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
   RealProgram first(env);
-  first.process.start(first.binary, {});
-  ASSERT_TRUE(first.process.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(first.StartAndWaitForIt(folder));
   ASSERT_EQ(::kill(pid_t(first.process.processId()), SIGSTOP), 0);
 
   RealProgram second(env);
@@ -468,9 +472,7 @@ TEST(OneCopy, LongAndSilentCallersLeaveTheCopyAnswering) {
   const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
   const QString name = SingleCopy::ServerName(folder);
   RealProgram first(env);
-  first.process.start(first.binary, {});
-  ASSERT_TRUE(first.process.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(first.StartAndWaitForIt(folder));
   const int filesBefore = OpenFiles(first.process.processId());
 
   auto connectRaw = [&] {
@@ -519,9 +521,7 @@ TEST(Termination, FilesThatCannotBeSavedDoNotKeepTheProgramFromEnding) {
   env.InstallSounds();
   const QString folder = QFileInfo(env.Path("quorvane")).absolutePath();
   RealProgram first(env);
-  first.process.start(first.binary, {});
-  ASSERT_TRUE(first.process.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return Answers(folder); }, 20000));
+  ASSERT_NO_FATAL_FAILURE(first.StartAndWaitForIt(folder));
   // A folder where the window's state file goes: no one, root included, writes it there.
   QFile::remove(env.Path("qv.ini"));
   ASSERT_TRUE(QDir().mkpath(env.Path("qv.ini/in-the-way")));

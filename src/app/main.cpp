@@ -13,6 +13,7 @@
 #include "app/single_copy.h"
 #include "controls/style/application_style.h"
 #include "controls/style/style_settings.h"
+#include "platform/aside.h"
 #include "platform/program_folders.h"
 #include "platform/qt_services.h"
 #include "platform/russian_ui.h"
@@ -124,5 +125,7 @@ int main(int argc, char* argv[]) {
   if (endRequested) program->form->N4Click();
   const int code = endRequested && program->form->Destroying() ? 0 : QApplication::exec();
   program.reset();
+  // Nothing runs beside the program past its end.
+  EndAsideWork();
   return code;
 }

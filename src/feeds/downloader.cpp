@@ -8,7 +8,6 @@
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QScopeGuard>
-#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 
@@ -137,12 +136,16 @@ FeedDownloader::Validators FeedDownloader::StoredValidators(const QString& fileN
           IsHeaderValue(stored->lastModified) ? stored->lastModified : QByteArray()};
 }
 
-// What the worker that checks and stores a complete body hands back. The job may be gone
-// by then; `job` is cleared on the program's thread when it is.
-struct DownloadJob::Checked {
-  DownloadJob* job = nullptr;
-  std::atomic<bool> cancelled{false};
+namespace {
+
+// What the worker that checks and stores a complete body answers.
+struct Commitment {
+  bool accepted = false;
+  bool saved = false;
+  QString reason;  // why the check refused the body
 };
+
+}  // namespace
 
 void JobRelease::operator()(DownloadJob* job) const {
   if (!job) return;
@@ -152,21 +155,21 @@ void JobRelease::operator()(DownloadJob* job) const {
   job->deleteLater();
 }
 
-DownloadJobPtr FeedDownloader::Start(const QUrl& url, const QString& fileName, const BodyCheck& check) {
-  DownloadJobPtr job(new DownloadJob(*this, url, fileName, check));
+DownloadJobPtr FeedDownloader::Start(const QUrl& url, const QString& fileName, const BodyCheck& check, AsideLane lane) {
+  DownloadJobPtr job(new DownloadJob(*this, url, fileName, check, lane));
   job->Begin();
   return job;
 }
 
-DownloadJob::DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check)
+DownloadJob::DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check,
+                         AsideLane lane)
     : downloader_(&downloader), url_(url), fileName_(fileName), check_(std::move(check)),
-      file_(std::make_unique<SafeFileWriter>(fileName)), checked_(std::make_shared<Checked>()) {
-  checked_->job = this;
-}
+      file_(std::make_unique<SafeFileWriter>(fileName)), lane_(lane) {}
 
 DownloadJob::~DownloadJob() {
-  checked_->job = nullptr;
-  checked_->cancelled = true;
+  *given_up_ = true;
+  // A body still going in place ends first; its answer is nobody's now.
+  aside_.Cancel();
   if (reply_) {
     reply_->disconnect(this);
     reply_->abort();
@@ -188,8 +191,10 @@ void DownloadJob::Begin() {
   QNetworkRequest request(url_);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Quorvane"));
   request.setRawHeader("Accept", "*/*");
-  // The body is stored byte for byte, so ask for it unpacked.
-  request.setRawHeader("Accept-Encoding", "identity");
+  // Packed bodies are asked for (the network layer says "gzip, deflate" and unpacks them);
+  // the size cap counts the unpacked bytes. Past the cap, a body that unpacks far beyond its
+  // packed size is refused by the network layer before it is unpacked whole.
+  request.setDecompressedSafetyCheckThreshold(limits.maxBytes);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   // As browsers do: a chain longer than this is a loop.
   request.setMaximumRedirectsAllowed(kMaxRedirects);
@@ -272,6 +277,8 @@ void DownloadJob::Answered() {
       failure_ = TransferFailure::TimedOut;
     else if (error == QNetworkReply::TooManyRedirectsError)
       failure_ = TransferFailure::TooManyRedirects;
+    else if (error == QNetworkReply::UnknownContentError && !reply->rawHeader("Content-Encoding").isEmpty())
+      failure_ = TransferFailure::Unpacking;
     else if (status_ >= 300)
       failure_ = TransferFailure::HttpError;
     else if (error == QNetworkReply::ConnectionRefusedError)
@@ -291,20 +298,16 @@ void DownloadJob::Answered() {
 void DownloadJob::CheckAndCommit() {
   // Looking at the body and flushing it to disk take their time with a large feed: both run
   // on a worker, and the answer comes back to the program's thread.
-  std::shared_ptr<Checked> checked = checked_;
   std::shared_ptr<SafeFileWriter> file(file_.release());
-  BodyCheck check = check_;
-  QThreadPool::globalInstance()->start([checked, file, check] {
+  RunAside(aside_, lane_, [file, check = check_, givenUp = given_up_] {
+    Commitment answer;
     std::optional<QString> problem;
-    if (check && !checked->cancelled) problem = check(file->TempPath());
-    const bool accepted = !problem;
-    bool saved = false;
-    if (accepted && !checked->cancelled) saved = file->Commit();
-    const QString reason = problem.value_or(QString());
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [checked, file, accepted, saved, reason] {
-      if (checked->job) checked->job->Committed(accepted, saved, reason);
-    }, Qt::QueuedConnection);
-  });
+    if (check && !*givenUp) problem = check(file->TempPath());
+    answer.accepted = !problem;
+    answer.saved = answer.accepted && !*givenUp && file->Commit();
+    answer.reason = problem.value_or(QString());
+    return answer;
+  }, [this](const Commitment& answer) { Committed(answer.accepted, answer.saved, answer.reason); });
 }
 
 void DownloadJob::Committed(bool accepted, bool saved, const QString& reason) {
@@ -324,11 +327,15 @@ void DownloadJob::Committed(bool accepted, bool saved, const QString& reason) {
 void DownloadJob::Cancel() {
   if (finished_ || cancelled_) return;
   cancelled_ = true;
-  checked_->cancelled = true;
-  if (reply_)
+  *given_up_ = true;
+  if (reply_) {
     reply_->abort();  // Answered follows at once
-  else
-    Finish(DownloadResult::Cancelled);  // the worker's answer, if any, stores nothing more
+    return;
+  }
+  // The body may be going in place on a worker: what it did decides, now. A check that has
+  // not started never does, and the copy stays as it was.
+  aside_.Settle();
+  Finish(DownloadResult::Cancelled);
 }
 
 void DownloadJob::Finish(DownloadResult result) {

@@ -12,11 +12,13 @@ class QNetworkReply;
 class QTimer;
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "feeds/source_index.h"
+#include "platform/aside.h"
 
 // Limits of one transfer, in one place so tests can lower them.
 struct DownloadLimits {
@@ -38,7 +40,10 @@ enum class DownloadResult {
 };
 
 // Why a transfer brought no body, in the words the messages use.
-enum class TransferFailure { None, Refused, HostNotFound, TimedOut, HttpError, TooLarge, Broken, Unsafe, TooManyRedirects };
+enum class TransferFailure {
+  None, Refused, HostNotFound, TimedOut, HttpError, TooLarge, Broken, Unsafe, TooManyRedirects,
+  Unpacking,  // a packed body that does not unpack, or unpacks past the cap
+};
 
 // The most redirects one download follows.
 inline constexpr int kMaxRedirects = 20;
@@ -97,7 +102,8 @@ class DownloadJob : public QObject {
   // The server said the copy on disk is current (a 304): nothing new was stored.
   bool NotModified() const { return notModified_; }
 
-  // Gives the transfer up: it ends as Cancelled unless the body is already in place.
+  // Gives the transfer up: it ends as Cancelled, with the copy as it was, unless its body was
+  // already going in place; then it waits for that and ends as Saved. Never both.
   void Cancel();
 
   std::function<void(DownloadJob&)> OnFinished;
@@ -106,8 +112,7 @@ class DownloadJob : public QObject {
 
  private:
   friend class FeedDownloader;
-  struct Checked;
-  DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check);
+  DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check, AsideLane lane);
   void Begin();
   void ReadBody();
   void Answered();
@@ -122,7 +127,8 @@ class DownloadJob : public QObject {
   QNetworkReply* reply_ = nullptr;
   QTimer* deadline_ = nullptr;
   std::unique_ptr<class SafeFileWriter> file_;
-  std::shared_ptr<Checked> checked_;  // shared with the worker that checks the body
+  AsideLane lane_;
+  std::shared_ptr<std::atomic<bool>> given_up_ = std::make_shared<std::atomic<bool>>(false);  // read by the worker
   QByteArray storedEtag_, storedModified_;
   QByteArray etag_, lastModified_;  // what this answer said of the body
   bool saveFailed_ = false;
@@ -136,6 +142,7 @@ class DownloadJob : public QObject {
   DownloadResult result_ = DownloadResult::ConnectFailed;
   TransferFailure failure_ = TransferFailure::None;
   QString rejectReason_;
+  AsideGuard aside_;  // the body's check and commit; last, so it goes first
 };
 
 // A job's owner releases it this way, so a job may be let go from its own callback.
@@ -159,7 +166,9 @@ class FeedDownloader {
 
   // Starts fetching url into fileName. The body goes to a temporary file beside the target
   // and replaces it only when complete, every write checked, and accepted by `check`.
-  DownloadJobPtr Start(const QUrl& url, const QString& fileName, const BodyCheck& check = {});
+  // The body is checked and flushed on the lane's workers.
+  DownloadJobPtr Start(const QUrl& url, const QString& fileName, const BodyCheck& check = {},
+                       AsideLane lane = AsideLane::View);
 
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
   int Running() const { return int(running_.size()); }

@@ -13,7 +13,6 @@
 
 #include <QLayout>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "platform/widget_hooks.h"
 
@@ -135,6 +134,7 @@ void NewsPanel::Close() {
   // A closed window fetches, renders and turns nothing more; late answers find it closed.
   destroying_ = true;
   *alive_ = false;
+  aside_.Cancel();
   job_.reset();
   fetching_ = false;
   TimerAdvertisingShow->SetEnabled(false);
@@ -313,13 +313,8 @@ void NewsPanel::RenderNewsPage(const QString& page, std::function<void()> render
   // A long page is read beside the window; its lines come back here.
   lines_->hide();
   queue_.push_back({});  // rendering has begun
-  QThreadPool::globalInstance()->start([this, alive = alive_, render, page] {
-    auto lines = std::make_shared<std::vector<NewsLine>>(ParseNewsPage(page));
-    // The flag is read on the program's thread only, where the panel goes.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this, alive, render, lines] {
-      if (*alive) LinesRead(render, std::move(*lines));
-    }, Qt::QueuedConnection);
-  });
+  RunAside(aside_, AsideLane::View, [page] { return ParseNewsPage(page); },
+           [this, render](std::vector<NewsLine> lines) { LinesRead(render, std::move(lines)); });
 }
 
 void NewsPanel::LinesRead(quint64 render, std::vector<NewsLine> lines) {

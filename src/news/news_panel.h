@@ -21,6 +21,7 @@
 #include "news/news_lines_view.h"
 #include "news/news_page.h"
 #include "platform/app_timer.h"
+#include "platform/aside.h"
 
 class UrlOpener;
 
@@ -138,4 +139,5 @@ class NewsPanel : public QObject {
   AppTimer* pause_;
   bool fetching_ = false;
   bool destroying_ = false;
+  AsideGuard aside_;  // a long page read beside the window; last, so it goes first
 };

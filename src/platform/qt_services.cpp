@@ -8,7 +8,6 @@
 #include <QNetworkInformation>
 #include <QPainter>
 #include <QSystemTrayIcon>
-#include <QThreadPool>
 #include <QTextStream>
 #include <QTimer>
 
@@ -130,10 +129,9 @@ void QtTrayService::SetToolTip(const QString& text) {
 
 // ---- sound ----
 
-QtSoundPlayer::QtSoundPlayer(QStringList moduleFolders)
-    : folders_(std::move(moduleFolders)), alive_(std::make_shared<QtSoundPlayer*>(this)) {}
+QtSoundPlayer::QtSoundPlayer(QStringList moduleFolders) : folders_(std::move(moduleFolders)) {}
 
-QtSoundPlayer::~QtSoundPlayer() { *alive_ = nullptr; }
+QtSoundPlayer::~QtSoundPlayer() = default;
 
 void QtSoundPlayer::ModuleFound(Create create) {
   loading_ = false;
@@ -153,17 +151,15 @@ bool QtSoundPlayer::Play(const QString& fileName, bool synchronous) {
   loading_ = true;
   // The libraries are loaded on a worker, so the window is not held up by them; the player
   // itself is made here, on the program's thread.
-  QThreadPool::globalInstance()->start([folders = folders_, alive = alive_] {
+  RunAside(aside_, AsideLane::View, [folders = folders_] {
     Create found = nullptr;
     for (const QString& folder : folders) {
       QLibrary module(folder + QStringLiteral("/quorvane_sound"));
       // Kept loaded for the rest of the run: the player lives in it.
       if ((found = reinterpret_cast<Create>(module.resolve("quorvane_create_sound_player")))) break;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, found] {
-      if (*alive) (*alive)->ModuleFound(found);
-    }, Qt::QueuedConnection);
-  });
+    return found;
+  }, [this](Create found) { ModuleFound(found); });
   return true;
 }
 

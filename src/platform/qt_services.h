@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/aside.h"
 #include "platform/services.h"
 
 class QSystemTrayIcon;
@@ -80,7 +81,7 @@ class QtSoundPlayer : public SoundPlayer {
   bool loading_ = false;
   std::vector<Sound> pending_;
   std::unique_ptr<SoundPlayer> device_;
-  std::shared_ptr<QtSoundPlayer*> alive_;
+  AsideGuard aside_;  // the module looked for beside the program; last, so it goes first
 };
 
 class QtUrlOpener : public UrlOpener {

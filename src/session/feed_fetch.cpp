@@ -27,6 +27,7 @@ QString TransferCause(DownloadResult result, TransferFailure failure, int status
     case TransferFailure::TooLarge: return QStringLiteral("Файл слишком велик.");
     case TransferFailure::Unsafe: return QStringLiteral("Адрес не может быть загружен.");
     case TransferFailure::TooManyRedirects: return QStringLiteral("Слишком много перенаправлений.");
+    case TransferFailure::Unpacking: return QStringLiteral("Сжатый ответ сервера не распаковывается: он повреждён или слишком велик.");
     case TransferFailure::Broken:
     case TransferFailure::None: break;
   }
@@ -99,7 +100,7 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
     return std::nullopt;
   };
   FeedFetch* self = fetch.get();
-  fetch->job_ = downloader.Start(*url, fileName, check);
+  fetch->job_ = downloader.Start(*url, fileName, check, context.lane);
   fetch->job_->OnFinished = [self](DownloadJob& job) { self->Downloaded(job); };
   return fetch;
 }

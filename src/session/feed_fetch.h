@@ -30,6 +30,7 @@ struct FetchContext {
   ConnectionProbe* connection = nullptr;  // connected when none
   qint64 freshnessMs = 30 * 60000;        // a copy younger than this is not fetched again
   std::function<void(const ReportRequest&)> report;
+  AsideLane lane = AsideLane::View;       // where the body is checked: the view's work, or the watch's
 };
 
 class FeedFetch;

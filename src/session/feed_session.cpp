@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include "archive/archive_templates.h"
 #include "feeds/current_feed.h"
@@ -54,6 +53,7 @@ void FeedSession::Close() {
   if (fetch_) fetch_->Drop();
   fetch_.reset();
   parsing_.clear();
+  aside_.Cancel();
   downloader_.Cancel();
 }
 
@@ -490,21 +490,18 @@ void FeedSession::ParseThen(const QString& file, quint64 choice, std::function<v
   // Read beside the view, which meanwhile keeps showing what it shows.
   parsing_ = file;
   LoadingChanged();
-  auto parsed = std::make_shared<std::shared_ptr<FeedIndex>>();
-  QThreadPool::globalInstance()->start([alive = alive_, file, choice, parsed, then = std::move(then)] {
+  RunAside(aside_, AsideLane::View, [file]() -> std::shared_ptr<FeedIndex> {
     try {
-      *parsed = std::make_shared<FeedIndex>(FeedIndex::Read(file));
+      return std::make_shared<FeedIndex>(FeedIndex::Read(file));
     } catch (const FeedDocumentError&) {
-      // Read again where the reports are made, with the parser's words.
+      return nullptr;  // read again where the reports are made, with the parser's words
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [alive, file, choice, parsed, then] {
-      FeedSession* self = *alive;
-      if (!self || self->closed_ || self->parsing_ != file || choice != self->choice_) return;
-      self->parsing_.clear();
-      self->LoadingChanged();
-      if (*parsed) self->shown_.Adopt(file, *parsed);
-      then();
-    }, Qt::QueuedConnection);
+  }, [this, file, choice, then = std::move(then)](std::shared_ptr<FeedIndex> parsed) {
+    if (closed_ || parsing_ != file || choice != choice_) return;
+    parsing_.clear();
+    LoadingChanged();
+    if (parsed) shown_.Adopt(file, std::move(parsed));
+    then();
   });
 }
 

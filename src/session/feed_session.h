@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "feeds/downloader.h"
+#include "platform/aside.h"
 #include "feeds/seen_links.h"
 #include "feeds/site_list.h"
 #include "platform/reporter.h"
@@ -212,4 +213,5 @@ class FeedSession {
   SeenLinks seen_;
   FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
+  AsideGuard aside_;                      // the copy read beside the view; last, so it goes first
 };

@@ -122,6 +122,7 @@ void FeedWatch::Pump() {
     context.clock = env_.clock;
     context.connection = env_.connection;
     context.freshnessMs = IntervalMs();
+    context.lane = AsideLane::Watch;
     pumping_ = true;
     // A fetch that ends before it starts (a fresh copy, no connection) tells so at once and
     // hands back nothing.

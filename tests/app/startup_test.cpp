@@ -505,6 +505,8 @@ TEST(OneCopy, LongAndSilentCallersLeaveTheCopyAnswering) {
   for (int i = 0; i < 5; ++i) answers.push_back(AnswerMs(name));
   std::sort(answers.begin(), answers.end());
   EXPECT_LT(answers[2], 50.0) << "median answer in ms";
+  RecordProperty("median_answer_ms", QString::number(answers[2], 'f', 2).toStdString());
+  RecordProperty("open_files_after", OpenFiles(first.process.processId()));
   EXPECT_LT(OpenFiles(first.process.processId()), filesBefore + SingleCopy::kMaxConnections + 8);
 
   for (int fd : silent) ::close(fd);

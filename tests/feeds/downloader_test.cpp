@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -162,6 +166,94 @@ TEST_F(Jobs, ACancelledTransferEndsAtOnceAndKeepsTheCopy) {
   EXPECT_FALSE(downloader.IsDownloading(File("2feed.xml")));
 }
 
+// Given up while its body is checked beside the program: the job ends there and then, as
+// Cancelled with the copy as it was, and no body lands later behind a newer job's back.
+TEST_F(Jobs, ATransferGivenUpWhileItsBodyIsCheckedEndsOnceAndLandsNothingLater) {
+  server.Route("/feed.xml", TestResponse::Body(kGoodFeed));
+  WriteBytes(File(), "last good copy");
+  std::atomic<bool> checking{false};
+  auto slowCheck = [&](const QString&) -> std::optional<QString> {
+    checking = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return std::nullopt;
+  };
+  DownloadJobPtr job = downloader.Start(QUrl(server.Url("/feed.xml")), File(), slowCheck);
+  int ends = 0;
+  job->OnFinished = [&](DownloadJob&) { ++ends; };
+  ASSERT_TRUE(WaitUntil([&] { return checking.load(); }, 10000));
+  job->Cancel();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(job->Result(), DownloadResult::Cancelled);
+  EXPECT_FALSE(downloader.IsDownloading(File()));
+  EXPECT_EQ(ReadBytes(File()), QByteArray("last good copy"));
+  // Nothing of it comes later: not the body, not a second end.
+  QTest::qWait(500);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(ReadBytes(File()), QByteArray("last good copy"));
+  EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
+  // A job let go in the same state takes its worker's answer with it, and the file is free.
+  checking = false;
+  DownloadJobPtr dropped = downloader.Start(QUrl(server.Url("/feed.xml")), File(), slowCheck);
+  ASSERT_TRUE(WaitUntil([&] { return checking.load(); }, 10000));
+  dropped.reset();
+  EXPECT_FALSE(downloader.IsDownloading(File()));
+  QTest::qWait(500);
+  EXPECT_EQ(ReadBytes(File()), QByteArray("last good copy"));
+  EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
+}
+
+namespace {
+
+std::uint32_t Crc32(const QByteArray& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= std::uint8_t(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// The body as a server sends it packed: "deflate" is a zlib stream, "gzip" the same data in
+// gzip's wrapping.
+QByteArray Packed(const QByteArray& body, const char* encoding) {
+  const QByteArray zlib = qCompress(body, 9).mid(4);  // without Qt's length in front
+  if (QByteArray(encoding) == "deflate") return zlib;
+  QByteArray gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  gzip += zlib.mid(2, zlib.size() - 6);  // the raw stream, without zlib's header and sum
+  for (std::uint32_t value : {Crc32(body), std::uint32_t(body.size())})
+    for (int shift = 0; shift < 32; shift += 8) gzip += char((value >> shift) & 0xFF);
+  return gzip;
+}
+
+}  // namespace
+
+// Bodies are asked for packed and stored unpacked; the size cap counts what they unpack to.
+TEST_F(Jobs, PackedBodiesAreAskedForStoredUnpackedAndABombIsRefused) {
+  for (const char* encoding : {"gzip", "deflate"}) {
+    SCOPED_TRACE(encoding);
+    TestResponse packed = TestResponse::Body(Packed(kGoodFeed, encoding));
+    packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray(encoding)));
+    server.Route("/packed.xml", packed);
+    WriteBytes(File(), "last good copy");
+    EXPECT_EQ(Get("/packed.xml", File()).result, DownloadResult::Saved);
+    EXPECT_EQ(ReadBytes(File()), kGoodFeed);
+    EXPECT_TRUE(server.Requests().back().headers.value("accept-encoding").contains(encoding));
+
+    // 64 MiB of nothing, packed to a few dozen KiB, against a cap of 1 MiB: refused before it
+    // is unpacked whole.
+    TestResponse bomb = TestResponse::Body(Packed(QByteArray(64 * 1024 * 1024, ' '), encoding));
+    bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray(encoding)));
+    server.Route("/bomb.xml", bomb);
+    downloader.limits.maxBytes = 1024 * 1024;
+    const Downloaded got = Get("/bomb.xml", File());
+    EXPECT_EQ(got.result, DownloadResult::ConnectFailed);
+    EXPECT_EQ(got.failure, TransferFailure::Unpacking);
+    EXPECT_EQ(ReadBytes(File()), kGoodFeed);
+    EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
+    downloader.limits = DownloadLimits{};
+  }
+}
+
 TEST_F(Jobs, TwoTransfersRunSideBySide) {
   TestResponse slow = TestResponse::Body(QByteArray(60, 's'));
   slow.mode = TestResponse::Mode::Drip;
@@ -270,7 +362,7 @@ TEST(ConditionalGet, AnyFileNameKeepsItsValidatorsByteForByteAndTheIndexDoesNotG
   QTemporaryDir dir;
   // The copy of ".../feed.xml?cat=5", and names that differ only in letter case or hold
   // characters outside the code page.
-  for (const QString name : {QStringLiteral("1feed.xml?cat=5"), QStringLiteral("1Feed.xml?cat=5"),
+  for (const QString& name : {QStringLiteral("1feed.xml?cat=5"), QStringLiteral("1Feed.xml?cat=5"),
                              QStringLiteral("1лента [x];=.xml")}) {
     const QString file = dir.filePath(name);
     const QUrl url(server.Url(QStringLiteral("/feed.xml?cat=5")));
@@ -304,7 +396,7 @@ TEST(ConditionalGet, AnyFileNameKeepsItsValidatorsByteForByteAndTheIndexDoesNotG
   }
   // Three files, three entries, each its own.
   const FeedSourceIndex index(dir.path());
-  for (const QString name : {QStringLiteral("1feed.xml?cat=5"), QStringLiteral("1Feed.xml?cat=5"),
+  for (const QString& name : {QStringLiteral("1feed.xml?cat=5"), QStringLiteral("1Feed.xml?cat=5"),
                              QStringLiteral("1лента [x];=.xml")}) {
     const std::optional<FeedSource> source = index.Find(name);
     ASSERT_TRUE(source) << name.toStdString();

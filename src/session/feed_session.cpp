@@ -33,8 +33,17 @@ FeedSession::FeedSession(SessionEnvironment environment)
   watch_.ShownFile = [this] { return ShownFile(); };
   watch_.OnCountsChanged = [this] { CountsChanged(); };
   // A feed chosen while the watch was fetching it shows the copy that came.
-  watch_.OnCopy = [this](const QString& file) {
-    if (!closed_ && !Loading() && file == ShownFile()) UpdateTick();
+  watch_.OnFetchEnded = [this](const QString& file, const FetchEnd& end) {
+    if (closed_ || file != ShownFile()) return;
+    if (file == awaitingWatch_) {
+      // The view waited for this fetch: it ends as the view's own would have.
+      const QString url = std::exchange(awaitingUrl_, QString());
+      awaitingWatch_.clear();
+      LoadingChanged();
+      if (awaitingChoice_ == choice_) AfterFetch(choice_, url, file, end);
+      return;
+    }
+    if (end.kind == FetchEnd::Kind::Saved && !Loading()) UpdateTick();
   };
 }
 
@@ -53,6 +62,7 @@ void FeedSession::Close() {
   if (fetch_) fetch_->Drop();
   fetch_.reset();
   parsing_.clear();
+  awaitingWatch_.clear();
   aside_.Cancel();
   downloader_.Cancel();
 }
@@ -452,6 +462,7 @@ void FeedSession::UpdateTick() {
   }
   SetFetch(nullptr);
   parsing_.clear();
+  awaitingWatch_.clear();
   const quint64 choice = choice_;
   FeedFetchPtr fetch = GetInetFile(*url, file, true, [this, alive = alive_, choice, url = *url, file](FetchEnd end) {
     if (*alive) AfterFetch(choice, url, file, std::move(end));
@@ -462,6 +473,15 @@ void FeedSession::UpdateTick() {
 void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end) {
   if (closed_ || choice != choice_) return;
   SetFetch(nullptr);
+  if (!end.copy && end.kind == FetchEnd::Kind::Fresh && watch_.Fetching(file)) {
+    // The watch fetches this very feed just now, and there is no copy yet: the view waits
+    // for that one, with no word of a failure.
+    awaitingWatch_ = file;
+    awaitingUrl_ = url;
+    awaitingChoice_ = choice;
+    LoadingChanged();
+    return;
+  }
   if (!end.copy) {
     // The last word names the cause, and nothing of another feed stays on screen.
     const bool cancelled = end.kind == FetchEnd::Kind::Cancelled;
@@ -544,4 +564,8 @@ void FeedSession::ShowFetched(const QString& file) {
 
 void FeedSession::Cancel() {
   if (fetch_) fetch_->Cancel();
+  if (!awaitingWatch_.isEmpty()) {
+    awaitingWatch_.clear();
+    LoadingChanged();
+  }
 }

@@ -128,7 +128,7 @@ class FeedSession {
   QString FeedFile(const QString& url) const;
   QString ArchiveFileName() const;
   // A download runs for the shown site.
-  bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty() || beginPending_; }
+  bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty() || !awaitingWatch_.isEmpty() || beginPending_; }
   int CurrentItemIndex() const { return shown_.CurrentItemIndex; }
   int ItemCount() const { return shown_.ItemCount; }
   const FilterState& Filter() const { return shown_.filter; }
@@ -205,6 +205,9 @@ class FeedSession {
   FeedFetchPtr fetch_;
   bool forceFetch_ = false;  // the next fetch of the shown feed ignores the copy's freshness
   QString parsing_;  // the file being read on a worker for the view
+  // The shown feed's first copy, which the watch is fetching: the view waits for that fetch.
+  QString awaitingWatch_, awaitingUrl_;
+  quint64 awaitingChoice_ = 0;
   bool toldLoading_ = false;
   QObject owner_;  // the timers' parent
   AppTimer* timer1_;

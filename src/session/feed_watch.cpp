@@ -162,7 +162,7 @@ void FeedWatch::Fetched(const WatchedFeed& feed, FetchEnd end) {
     }
     if (OnCountsChanged) OnCountsChanged();
   }
-  if (end.kind == Kind::Saved && OnCopy) OnCopy(feed.file);
+  if (OnFetchEnded) OnFetchEnded(feed.file, end);
   if (pumping_) return;  // the pump running goes on with the next
   Pump();
   EndRoundWhenDone();

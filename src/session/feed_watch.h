@@ -60,10 +60,13 @@ class FeedWatch {
   std::function<QString()> ShownFile;
   // A feed's new items were counted anew.
   std::function<void()> OnCountsChanged;
-  // A new copy of the feed came (the view may have chosen it while it was on its way).
-  std::function<void(const QString& file)> OnCopy;
+  // A fetch of the watch ended, with a new copy or without (the view may have chosen the feed
+  // while it was on its way).
+  std::function<void(const QString& file, const FetchEnd& end)> OnFetchEnded;
 
   int Running() const { return int(running_.size()); }
+  // Whether the watch fetches into this file just now.
+  bool Fetching(const QString& file) const { return running_.count(file) > 0; }
 
  private:
   // Ends the round and every fetch of it; the timers stop.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <algorithm>
 
 #include "feeds/seen_links.h"
 #include "platform/app_timer.h"
@@ -217,7 +218,31 @@ TEST_F(Watch, AFeedChosenWhileTheWatchFetchesItShowsTheCopyThatComes) {
   env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
   clock.Advance(FeedWatch::kFirstRoundDelayMs);  // the round begins with "Платья"
   ASSERT_EQ(session->Watch().Running(), 1);
-  session->ChooseSite(1);  // the same feed, on its way already
+  const size_t sounds = env.sound.played.size();
+  const size_t balloons = env.tray.balloons.size();
+  session->ChooseSite(1);  // the same feed, on its way already, with no copy yet
+  // The view waits for it, and says nothing of a failure meanwhile.
+  EXPECT_TRUE(session->Loading());
   ASSERT_TRUE(WaitUntil([this] { return session->Watch().Running() == 0 && !session->Loading(); }, 10000));
   EXPECT_EQ(Title(), QStringLiteral("late1"));
+  EXPECT_FALSE(std::any_of(env.tray.balloons.begin() + qsizetype(balloons), env.tray.balloons.end(), [](const ShownBalloon& b) {
+    return b.text.contains(QStringLiteral("уже загружается")) || b.text.contains(QStringLiteral("Список пуст."));
+  }));
+  for (size_t i = sounds; i < env.sound.played.size(); ++i)
+    EXPECT_FALSE(env.sound.played[i].file.contains(QStringLiteral("noconnect"))) << env.sound.played[i].file.toStdString();
+}
+
+TEST_F(Watch, AFeedChosenWhileTheWatchFailsToFetchItSaysWhyOnce) {
+  Options(true);
+  Open(0);
+  server.Route("/f0.xml", TestResponse::After(1000, "<html>no feed</html>"));
+  env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
+  clock.Advance(FeedWatch::kFirstRoundDelayMs);
+  ASSERT_EQ(session->Watch().Running(), 1);
+  session->ChooseSite(1);
+  EXPECT_TRUE(session->Loading());
+  ASSERT_TRUE(WaitUntil([this] { return session->Watch().Running() == 0 && !session->Loading(); }, 10000));
+  // What the view's own fetch would have said, and nothing of another feed on screen.
+  EXPECT_TRUE(LastBalloon().contains(QStringLiteral("Список пуст."))) << LastBalloon().toStdString();
+  EXPECT_FALSE(LastBalloon().contains(QStringLiteral("уже загружается")));
 }

@@ -172,6 +172,7 @@ void TForm1::ConnectSession() {
   session.OnViewChanged = [this] { view_->Show(session_->View()); };
   session.OnCategoriesChanged = [this] { FillCategories(); };
   session.OnCountsChanged = [this] { ShowNewCounts(); };
+  session.SetWindowShown(false);  // until the window is on screen
   session.OnLoading = [this](bool loading) {
     if (pointerFollowsLoading_) SetBusyPointer(loading);
   };
@@ -265,7 +266,7 @@ void TForm1::FormShow() {
     session_->Begin();
     if (!destroying_) SetBusyPointer(session_->Loading());
   });
-  news_->UpdateTimer();
+  VisibilityChanged();
   // The loader stands in the panel until the first page is on view.
   if (news_->TimerAdvertisingShow->Enabled()) news_->ShowLoader();
 }
@@ -284,7 +285,12 @@ void TForm1::N9Click() {
     activateWindow();
     reporter_->ReshowBallon();
   }
+  VisibilityChanged();
+}
+
+void TForm1::VisibilityChanged() {
   news_->UpdateTimer();
+  session_->SetWindowShown(isVisible() && !isMinimized());
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -296,7 +302,7 @@ void TForm1::changeEvent(QEvent* event) {
       if (!destroying_ && isVisible() && isMinimized()) N9Click();
     }, Qt::QueuedConnection);
   } else {
-    news_->UpdateTimer();
+    VisibilityChanged();
   }
 }
 

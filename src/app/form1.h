@@ -89,6 +89,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool event(QEvent* event) override;
 
  private:
+  // The window came on screen or went from it: the news timer and what counts as seen follow.
+  void VisibilityChanged();
   void BuildControls();
   void BuildMenus();
   void ConnectSession();

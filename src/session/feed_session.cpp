@@ -174,11 +174,19 @@ void FeedSession::SaveSeenSoon() {
   if (seen_.Dirty() && !seenSave_->Enabled()) seenSave_->SetEnabled(true);
 }
 
+void FeedSession::SetWindowShown(bool shown) {
+  if (shown == windowShown_) return;
+  windowShown_ = shown;
+  if (!shown || closed_) return;
+  NoteShown();
+  Changed();
+}
+
 void FeedSession::NoteShown() {
   view_.newItems.clear();
   if (!Watching() || site_ <= 0 || !shown_.Shown()) return;
   const QString file = shown_.File();
-  if (seen_.MarkSeen(file, shown_.ShownLink())) {
+  if (windowShown_ && seen_.MarkSeen(file, shown_.ShownLink())) {
     SaveSeenSoon();
     CountsChanged();
   }
@@ -559,6 +567,9 @@ void FeedSession::ShowFetched(const QString& file) {
       result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, count, std::nullopt});
   }
   ShowItemResult(result);
+  // Out of sight, they stay new and are told as the watch tells of its own.
+  if (fresh > 0 && !windowShown_ && site_ < int(sites_.size()))
+    Report({ReportLevel::Info, QStringLiteral("Обновление"), NewItemsText({{sites_[size_t(site_)].title, fresh}}), stUpdate});
   if (Watching()) CountsChanged();
 }
 

@@ -76,6 +76,9 @@ class FeedSession {
   void BeginSoon();
   // Ends the start: the current site loads.
   void Begin();
+  // Whether the window is on screen (neither hidden to the tray nor minimised): only an item
+  // shown there counts as seen. Coming on screen, the item shown is seen.
+  void SetWindowShown(bool shown);
   // Options as edited take effect for the next command.
   void OptionsChanged(const SessionOptions& options);
   // Options read or stored: the update interval too, which starts counting anew (with an
@@ -208,6 +211,7 @@ class FeedSession {
   // The shown feed's first copy, which the watch is fetching: the view waits for that fetch.
   QString awaitingWatch_, awaitingUrl_;
   quint64 awaitingChoice_ = 0;
+  bool windowShown_ = true;
   bool toldLoading_ = false;
   QObject owner_;  // the timers' parent
   AppTimer* timer1_;

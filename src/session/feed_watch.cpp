@@ -9,14 +9,13 @@
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
+}  // namespace
 
-// The round's report: "Новые элементы: Мода 3, Спорт 1".
-QString ArrivedText(const std::vector<std::pair<QString, int>>& arrived) {
+QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived) {
   QStringList parts;
   for (const auto& [site, count] : arrived) parts << site + u' ' + QString::number(count);
   return QStringLiteral("Новые элементы: ") + parts.join(QStringLiteral(", "));
 }
-}  // namespace
 
 FeedWatch::FeedWatch(WatchEnvironment environment)
     : env_(std::move(environment)),
@@ -171,7 +170,7 @@ void FeedWatch::Fetched(const WatchedFeed& feed, FetchEnd end) {
 void FeedWatch::EndRoundWhenDone() {
   if (!inRound_ || !waiting_.empty() || !due_.empty() || !running_.empty()) return;
   inRound_ = false;
-  if (!arrived_.empty()) Report({ReportLevel::Info, kUpdateTitle, ArrivedText(arrived_), stUpdate});
+  if (!arrived_.empty()) Report({ReportLevel::Info, kUpdateTitle, NewItemsText(arrived_), stUpdate});
   arrived_.clear();
 }
 

@@ -36,6 +36,9 @@ struct WatchEnvironment {
   std::function<void(const ReportRequest&)> report;
 };
 
+// The report of new items that came: "Новые элементы: Мода 3, Спорт 1".
+QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived);
+
 class FeedWatch {
  public:
   static constexpr int kMaxRunning = 2;

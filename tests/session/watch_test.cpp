@@ -246,3 +246,24 @@ TEST_F(Watch, AFeedChosenWhileTheWatchFailsToFetchItSaysWhyOnce) {
   EXPECT_TRUE(LastBalloon().contains(QStringLiteral("Список пуст."))) << LastBalloon().toStdString();
   EXPECT_FALSE(LastBalloon().contains(QStringLiteral("уже загружается")));
 }
+
+// While the window is out of sight, the shown feed's new items stay new, and are told as the
+// watch tells of its own; coming on screen, the item shown is seen.
+TEST_F(Watch, NewItemsOfTheShownFeedStayNewWhileTheWindowIsOutOfSight) {
+  Options(true);
+  Open(2);  // "Спорт": "Футбол" on screen, kept current by the view's own timer
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Pass(kIntervalMs);
+  ASSERT_EQ(session->SiteNewCount(2), 0);
+  session->SetWindowShown(false);
+  Serve(3, {"goal1", "goal2", "f3a", "f3b"});
+  Forget();
+  Pass(kIntervalMs + 5000);
+  session->Jump(0);
+  ASSERT_EQ(Title(), QStringLiteral("goal1"));
+  EXPECT_EQ(session->SiteNewCount(2), 2);
+  EXPECT_EQ(Balloons().filter(QStringLiteral("Новые элементы")), QStringList{QStringLiteral("Новые элементы: Спорт 2")});
+  session->SetWindowShown(true);
+  EXPECT_EQ(session->SiteNewCount(2), 1);
+  EXPECT_EQ(View().newItems, QList<int>{1});
+}

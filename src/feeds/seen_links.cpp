@@ -71,14 +71,16 @@ SeenLinks::Update SeenLinks::Read(const QString& feedFile, const QStringList& li
       next.seenSet.insert(link);
     }
   }
-  // Links no longer in the feed stay seen, behind those it holds, up to the bound.
+  // Every link the feed holds stays, however long the feed; links no longer in it stay seen
+  // behind them, up to the bound, the latest first.
+  int former = 0;
   for (const QString& link : std::as_const(record.seen)) {
-    if (next.seen.size() >= kMaxSeen) break;
+    if (former >= kMaxSeen) break;
     if (next.seenSet.contains(link) || next.freshSet.contains(link)) continue;
     next.seen << link;
     next.seenSet.insert(link);
+    ++former;
   }
-  while (next.seen.size() > kMaxSeen) next.seenSet.remove(next.seen.takeLast());
   update.newCount = int(next.fresh.size());
   const bool changed = !record.known || next.fresh != record.fresh || next.seen != record.seen;
   record = std::move(next);
@@ -90,9 +92,9 @@ bool SeenLinks::MarkSeen(const QString& feedFile, const QString& link) {
   Record& record = Load(feedFile);
   if (!record.freshSet.remove(link)) return false;
   record.fresh.removeOne(link);
+  // Moved from new to seen, the record grows no longer; the next read bounds it.
   record.seen.prepend(link);
   record.seenSet.insert(link);
-  while (record.seen.size() > kMaxSeen) record.seenSet.remove(record.seen.takeLast());
   dirty_.insert(feedFile);
   return true;
 }

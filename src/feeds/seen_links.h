@@ -17,6 +17,7 @@ inline const QString kSeenLinksFolder = QStringLiteral("qv_seen");
 
 class SeenLinks {
  public:
+  // Links no longer in the feed kept as seen; those the feed holds are all kept.
   static constexpr int kMaxSeen = 5000;
 
   // What a read of a feed's links found.

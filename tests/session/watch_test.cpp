@@ -174,7 +174,7 @@ TEST(SeenLinks, FirstReadIsAllSeenArrivalsAreNewUntilShownAndTheRecordIsBounded)
   EXPECT_EQ(later.NewCount(feed), 1);
   EXPECT_TRUE(later.IsNew(feed, "d"));
 
-  // Only the newest links are kept: a feed of 6,000 items keeps 5,000 seen.
+  // Every link a feed holds is kept, however long the feed: 6,000 items that gain one count one.
   QStringList many;
   for (int i = 0; i < 6000; ++i) many << QStringLiteral("http://x/%1").arg(i);
   const QString big = dir.filePath("2big.xml");
@@ -185,7 +185,13 @@ TEST(SeenLinks, FirstReadIsAllSeenArrivalsAreNewUntilShownAndTheRecordIsBounded)
   ASSERT_TRUE(seen.Save());
   SeenLinks reread;
   EXPECT_EQ(reread.NewCount(big), 0);
-  EXPECT_EQ(reread.Read(big, {"http://x/5999", "http://x/0", "fresh"}).newCount, 2);  // the oldest seen went
+  EXPECT_EQ(reread.Read(big, many).arrived, 0);  // read again unchanged: nothing new
+  const SeenLinks::Update gained = reread.Read(big, QStringList{"http://x/new"} + many);
+  EXPECT_EQ(gained.arrived, 1);
+  EXPECT_EQ(gained.newCount, 1);
+  // Links that left the feed are kept up to the bound, the latest first.
+  EXPECT_EQ(reread.Read(big, {"http://x/new", "fresh"}).newCount, 2);
+  EXPECT_EQ(reread.Read(big, {"http://x/0", "http://x/5999"}).newCount, 1);  // the oldest, x/5999, went past it
 }
 
 TEST(SeenLinks, ADamagedOrMissingRecordMeansEverythingSeen) {

@@ -551,9 +551,11 @@ void FeedSession::ShowFetched(const QString& file) {
   }
   filterChanged_ = false;
   // The feed's new items are counted before the first of them is shown.
-  int fresh = 0;
+  int fresh = 0, arrived = 0;
   if (Watching() && site_ > 0 && shown_.Holds(file)) {
-    fresh = seen_.Read(file, shown_.Links()).newCount;
+    const SeenLinks::Update update = seen_.Read(file, shown_.Links());
+    fresh = update.newCount;
+    arrived = update.arrived;
     SaveSeenSoon();
   }
   LoadXmlFileGetTitle();
@@ -568,8 +570,8 @@ void FeedSession::ShowFetched(const QString& file) {
   }
   ShowItemResult(result);
   // Out of sight, they stay new and are told as the watch tells of its own.
-  if (fresh > 0 && !windowShown_ && site_ < int(sites_.size()))
-    Report({ReportLevel::Info, QStringLiteral("Обновление"), NewItemsText({{sites_[size_t(site_)].title, fresh}}), stUpdate});
+  if (arrived > 0 && !windowShown_ && site_ < int(sites_.size()))
+    Report({ReportLevel::Info, QStringLiteral("Обновление"), NewItemsText({{sites_[size_t(site_)].title, arrived}}), stUpdate});
   if (Watching()) CountsChanged();
 }
 

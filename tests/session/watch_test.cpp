@@ -269,6 +269,11 @@ TEST_F(Watch, NewItemsOfTheShownFeedStayNewWhileTheWindowIsOutOfSight) {
   ASSERT_EQ(Title(), QStringLiteral("goal1"));
   EXPECT_EQ(session->SiteNewCount(2), 2);
   EXPECT_EQ(Balloons().filter(QStringLiteral("Новые элементы")), QStringList{QStringLiteral("Новые элементы: Спорт 2")});
+  // The next update brings nothing: nothing more is told, and they are still new.
+  Forget();
+  Pass(kIntervalMs + 5000);
+  EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty()) << Balloons().join('|').toStdString();
+  EXPECT_EQ(session->SiteNewCount(2), 2);
   session->SetWindowShown(true);
   EXPECT_EQ(session->SiteNewCount(2), 1);
   EXPECT_EQ(View().newItems, QList<int>{1});

@@ -101,7 +101,7 @@ void SingleCopy::Accept(QLocalSocket* socket) {
   Caller& caller = callers_[socket];
   caller.silence = new QTimer(socket);
   caller.silence->setSingleShot(true);
-  caller.silence->setInterval(kSilenceMs);
+  caller.silence->setInterval(silenceMs);
   connect(caller.silence, &QTimer::timeout, this, [this, socket] { Drop(socket); });
   caller.silence->start();
   order_.append(socket);

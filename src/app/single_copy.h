@@ -51,6 +51,8 @@ class SingleCopy : public QObject {
   static constexpr qsizetype kMaxRequestBytes = 64 * 1024;
   static constexpr int kSilenceMs = 5000;
   static constexpr int kMaxConnections = 32;
+  // How long a caller may say nothing before it is dropped.
+  int silenceMs = kSilenceMs;
 
  private:
   struct Caller {

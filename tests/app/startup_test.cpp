@@ -532,3 +532,28 @@ TEST(Termination, FilesThatCannotBeSavedDoNotKeepTheProgramFromEnding) {
   EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
   EXPECT_TRUE(QString::fromUtf8(first.process.readAllStandardError()).contains(QStringLiteral("qv.ini")));
 }
+
+// A caller that says nothing is dropped once its silence is long enough; one that sent its
+// request in parts, each within the time, is served.
+TEST(OneCopy, ASilentCallerIsDroppedAndASlowOneServed) {
+  QTemporaryDir data;
+  SingleCopy single(data.path());
+  single.silenceMs = 300;
+  ASSERT_TRUE(single.Listen());
+  QStringList taken;
+  single.OnRequest = [&](const QStringList& request) { taken = request; };
+  QLocalSocket silent;
+  silent.connectToServer(SingleCopy::ServerName(data.path()));
+  ASSERT_TRUE(silent.waitForConnected(2000));
+  EXPECT_TRUE(WaitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 5000));
+
+  QLocalSocket slow;
+  slow.connectToServer(SingleCopy::ServerName(data.path()));
+  ASSERT_TRUE(slow.waitForConnected(2000));
+  for (const QByteArray& part : {QByteArray("sh"), QByteArray("ow"), QByteArray("\0\0", 2)}) {
+    QTest::qWait(150);
+    slow.write(part);
+    slow.flush();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return taken == QStringList{QStringLiteral("show")}; }, 5000));
+}

@@ -20,16 +20,11 @@ FeedSession::FeedSession(SessionEnvironment environment)
       itemTemplate_(MakeArchiveItemTemplate()),
       timer1_(new AppTimer(&owner_)),
       timer2_(new AppTimer(&owner_, 500)),
-      seenSave_(new AppTimer(&owner_, 2000)),
-      watch_({&downloader_, &seen_, env_.clock, env_.connection,
+      watch_({&downloader_, &newItems_, env_.clock, env_.connection,
               [this](const ReportRequest& request) { Report(request); }}),
       alive_(std::make_shared<FeedSession*>(this)) {
   timer1_->OnTimer = [this](AppTimer*) { UpdateTick(); };
   timer2_->OnTimer = [this](AppTimer*) { Timer2Timer(false); };
-  seenSave_->OnTimer = [this](AppTimer*) {
-    seenSave_->SetEnabled(false);
-    seen_.Save();
-  };
   watch_.ShownFile = [this] { return ShownFile(); };
   watch_.OnCountsChanged = [this] { CountsChanged(); };
   // A feed chosen while the watch was fetching it shows the copy that came.
@@ -57,8 +52,9 @@ void FeedSession::Close() {
   closed_ = true;
   starting_ = true;
   watch_.Close();
-  for (AppTimer* timer : {timer1_, timer2_, seenSave_}) timer->SetEnabled(false);
-  if (wasOpen && seen_.Dirty()) seen_.Save();
+  for (AppTimer* timer : {timer1_, timer2_}) timer->SetEnabled(false);
+  if (wasOpen) newItems_.SaveNow();
+  newItems_.Stop();
   if (fetch_) fetch_->Drop();
   fetch_.reset();
   parsing_.clear();
@@ -145,7 +141,7 @@ int FeedSession::SiteNewCount(int site) {
   int count = 0;
   for (int category = 0; category < record->Count(); ++category)
     if (const std::optional<QString> url = CurrentFeedUrl(site, record, category))
-      count += seen_.NewCount(FeedFileName(env_.programFolder, site, *url));
+      count += newItems_.Count(FeedFileName(env_.programFolder, site, *url));
   return count;
 }
 
@@ -155,7 +151,7 @@ QList<int> FeedSession::CategoryNewCounts() {
   if (!record) return counts;
   for (int category = 0; category < record->Count(); ++category) {
     const std::optional<QString> url = Watching() && site_ > 0 ? CurrentFeedUrl(site_, record, category) : std::nullopt;
-    counts << (url ? seen_.NewCount(FeedFile(*url)) : 0);
+    counts << (url ? newItems_.Count(FeedFile(*url)) : 0);
   }
   return counts;
 }
@@ -170,10 +166,6 @@ void FeedSession::CountsChanged() {
   if (!closed_ && OnCountsChanged) OnCountsChanged();
 }
 
-void FeedSession::SaveSeenSoon() {
-  if (seen_.Dirty() && !seenSave_->Enabled()) seenSave_->SetEnabled(true);
-}
-
 void FeedSession::SetWindowShown(bool shown) {
   if (shown == windowShown_) return;
   windowShown_ = shown;
@@ -186,25 +178,15 @@ void FeedSession::NoteShown() {
   view_.newItems.clear();
   if (!Watching() || site_ <= 0 || !shown_.Shown()) return;
   const QString file = shown_.File();
-  if (windowShown_ && seen_.MarkSeen(file, shown_.ShownLink())) {
-    SaveSeenSoon();
-    CountsChanged();
-  }
-  if (seen_.NewCount(file) == 0) return;
-  const QStringList& links = shown_.PassingLinks();
-  for (int i = 0; i < int(links.size()); ++i)
-    if (seen_.IsNew(file, links[i])) view_.newItems << i;
+  if (windowShown_ && newItems_.MarkSeen(file, shown_.ShownLink())) CountsChanged();
+  if (newItems_.Count(file) > 0) view_.newItems = newItems_.Positions(file, shown_.PassingLinks());
 }
 
 void FeedSession::NextNew() {
   if (closed_) return;
-  if (Watching() && site_ > 0 && !shown_.File().isEmpty() && seen_.NewCount(shown_.File()) > 0) {
-    const QStringList& links = shown_.PassingLinks();
-    const int count = int(links.size());
-    for (int step = 1; step <= count; ++step) {
-      const int index = (shown_.CurrentItemIndex + step) % count;
-      if (seen_.IsNew(shown_.File(), links[index])) return Jump(index);
-    }
+  if (Watching() && site_ > 0 && !shown_.File().isEmpty() && newItems_.Count(shown_.File()) > 0) {
+    const int next = newItems_.Next(shown_.File(), shown_.PassingLinks(), shown_.CurrentItemIndex);
+    if (next >= 0) return Jump(next);
   }
   Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
 }
@@ -553,10 +535,9 @@ void FeedSession::ShowFetched(const QString& file) {
   // The feed's new items are counted before the first of them is shown.
   int fresh = 0, arrived = 0;
   if (Watching() && site_ > 0 && shown_.Holds(file)) {
-    const SeenLinks::Update update = seen_.Read(file, shown_.Links());
+    const SeenLinks::Update update = newItems_.Read(file, shown_.Links());
     fresh = update.newCount;
     arrived = update.arrived;
-    SaveSeenSoon();
   }
   LoadXmlFileGetTitle();
   if (closed_) return;

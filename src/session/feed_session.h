@@ -15,7 +15,7 @@
 
 #include "feeds/downloader.h"
 #include "platform/aside.h"
-#include "feeds/seen_links.h"
+#include "session/new_items.h"
 #include "feeds/site_list.h"
 #include "platform/reporter.h"
 #include "session/feed_fetch.h"
@@ -187,7 +187,6 @@ class FeedSession {
   // The shown item is seen now; the marks of the jump list follow.
   void NoteShown();
   void CountsChanged();
-  void SaveSeenSoon();
 
   SessionEnvironment env_;
   FeedDownloader downloader_;
@@ -216,8 +215,7 @@ class FeedSession {
   QObject owner_;  // the timers' parent
   AppTimer* timer1_;
   AppTimer* timer2_;
-  AppTimer* seenSave_;  // what was seen is written a moment later, once for many steps
-  SeenLinks seen_;
+  NewItems newItems_;
   FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
   AsideGuard aside_;                      // the copy read beside the view; last, so it goes first

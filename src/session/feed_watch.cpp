@@ -149,9 +149,9 @@ void FeedWatch::Fetched(const WatchedFeed& feed, FetchEnd end) {
   } else if (end.kind == Kind::Saved) {
     failing_.remove(feed.file);
   }
-  if (end.kind == Kind::Saved && end.parsed && env_.seen) {
-    const SeenLinks::Update update = env_.seen->Read(feed.file, ItemLinks(*end.parsed));
-    env_.seen->Save();
+  if (end.kind == Kind::Saved && end.parsed && env_.newItems) {
+    // The record is written a moment later, once for the copies that come close together.
+    const SeenLinks::Update update = env_.newItems->Read(feed.file, ItemLinks(*end.parsed));
     if (update.arrived > 0) {
       auto site = std::find_if(arrived_.begin(), arrived_.end(), [&](const auto& entry) { return entry.first == feed.site; });
       if (site == arrived_.end())

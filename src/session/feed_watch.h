@@ -16,6 +16,7 @@
 
 #include "platform/report.h"
 #include "session/feed_fetch.h"
+#include "session/new_items.h"
 
 class AppTimer;
 class SeenLinks;
@@ -30,7 +31,7 @@ struct WatchedFeed {
 
 struct WatchEnvironment {
   FeedDownloader* downloader = nullptr;
-  SeenLinks* seen = nullptr;
+  NewItems* newItems = nullptr;  // what each copy brings is read into it
   const Clock* clock = nullptr;
   ConnectionProbe* connection = nullptr;
   std::function<void(const ReportRequest&)> report;

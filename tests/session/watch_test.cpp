@@ -5,6 +5,7 @@
 
 #include "feeds/seen_links.h"
 #include "platform/app_timer.h"
+#include "session/new_items.h"
 #include "session/session_fixture.h"
 #include "support/feed_bytes.h"
 #include "support/http_test_server.h"
@@ -277,4 +278,31 @@ TEST_F(Watch, NewItemsOfTheShownFeedStayNewWhileTheWindowIsOutOfSight) {
   session->SetWindowShown(true);
   EXPECT_EQ(session->SiteNewCount(2), 1);
   EXPECT_EQ(View().newItems, QList<int>{1});
+}
+
+TEST(NewItems, PlacesAndTheNextGoRoundAndTheRecordIsWrittenAMomentLater) {
+  ManualTimerClock clock;
+  QTemporaryDir dir;
+  const QString feed = dir.filePath("1feed.xml");
+  NewItems items;
+  items.Read(feed, {"a", "b"});  // the first read: all seen
+  const QStringList links = {"c", "a", "d", "b"};
+  EXPECT_EQ(items.Read(feed, links).arrived, 2);
+  EXPECT_EQ(items.Positions(feed, links), (QList<int>{0, 2}));
+  EXPECT_EQ(items.Next(feed, links, 0), 2);
+  EXPECT_EQ(items.Next(feed, links, 2), 0);  // round to the start
+  EXPECT_TRUE(items.MarkSeen(feed, "c"));
+  EXPECT_FALSE(items.MarkSeen(feed, "c"));
+  EXPECT_EQ(items.Next(feed, links, 2), 2);  // the only one left
+  EXPECT_EQ(items.Count(feed), 1);
+  // Written once, a moment after the last change.
+  EXPECT_FALSE(QFileInfo::exists(SeenLinks::RecordPath(feed)));
+  clock.Advance(NewItems::kSaveDelayMs);
+  ASSERT_TRUE(QFileInfo::exists(SeenLinks::RecordPath(feed)));
+  SeenLinks reread;
+  EXPECT_EQ(reread.NewCount(feed), 1);
+  EXPECT_TRUE(reread.IsNew(feed, "d"));
+  items.MarkSeen(feed, "d");
+  items.SaveNow();
+  EXPECT_EQ(SeenLinks().NewCount(feed), 0);
 }

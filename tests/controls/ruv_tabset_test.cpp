@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -192,4 +193,52 @@ TEST(TabSet, AcceleratorsAndClicks) {
   r.tabs.SetTabEnabled(0, false);
   QTest::mouseClick(&r.tabs, Qt::LeftButton, Qt::NoModifier, r.tabs.TabRect(0).center());
   EXPECT_EQ(r.tabs.TabIndex(), 2);
+}
+
+// What a screen reader finds of the strip: a page tab list, one page tab per tab with its
+// caption as drawn, its state, the count of its new items, and an action that chooses it.
+TEST(TabSetAccessibility, EachTabIsAPageTabWithItsCaptionStateCountAndAction) {
+  Recorder r;
+  r.Add({"&Архив", "Новости", "Спорт && кино"});
+  r.tabs.SetTabIndex(0);
+  r.tabs.TabsList().PutMark(1, 3);
+  r.tabs.SetTabEnabled(2, false);
+  r.tabs.show();
+  QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(&r.tabs);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->role(), QAccessible::PageTabList);
+  ASSERT_GE(strip->childCount(), 3);
+  const struct {
+    const char* name;
+    const char* description;
+    bool selected;
+    bool disabled;
+  } tabs[] = {{"Архив", "", true, false}, {"Новости", "3 новых", false, false}, {"Спорт & кино", "", false, true}};
+  for (int i = 0; i < 3; ++i) {
+    QAccessibleInterface* tab = strip->child(i);
+    ASSERT_NE(tab, nullptr) << i;
+    EXPECT_EQ(tab->role(), QAccessible::PageTab) << i;
+    EXPECT_EQ(tab->text(QAccessible::Name), QString::fromUtf8(tabs[i].name)) << i;
+    EXPECT_EQ(tab->text(QAccessible::Description), QString::fromUtf8(tabs[i].description)) << i;
+    EXPECT_EQ(bool(tab->state().selected), tabs[i].selected) << i;
+    EXPECT_EQ(bool(tab->state().disabled), tabs[i].disabled) << i;
+    EXPECT_EQ(strip->indexOfChild(tab), i);
+    EXPECT_EQ(tab->parent(), strip);
+    // Where the tab is drawn, on the screen.
+    EXPECT_EQ(tab->rect(), QRect(r.tabs.mapToGlobal(r.tabs.TabRect(i).topLeft()), r.tabs.TabRect(i).size())) << i;
+  }
+  // Its action chooses it as a click does, through the strip's own events.
+  QAccessibleActionInterface* action = strip->child(1)->actionInterface();
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  r.changed.clear();
+  action->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(r.tabs.TabIndex(), 1);
+  EXPECT_EQ(r.changed, std::vector<int>{1});
+  EXPECT_TRUE(strip->child(1)->state().selected);
+  // A disabled tab is not chosen.
+  strip->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(r.tabs.TabIndex(), 1);
+  // The strip's own controls stay in the tree behind the tabs.
+  EXPECT_EQ(strip->childAt(strip->child(0)->rect().center().x(), strip->child(0)->rect().center().y()), strip->child(0));
 }

@@ -1,11 +1,13 @@
 #include "controls/tabs/tab_set.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "controls/style/drawing.h"
+#include "controls/tabs/tab_set_accessible.h"
 #include "controls/tabs/tab_scroller.h"
 
 int TRuvCustomTabSet::HotTabIndex = -1;
@@ -14,6 +16,7 @@ bool TRuvCustomTabSet::KeyNavigation = false;
 
 TRuvCustomTabSet::TRuvCustomTabSet(QWidget* parent)
     : QWidget(parent), FScroller(new TRuvTabSetScroller(this)), page_(new QWidget(this)) {
+  InstallTabSetAccessibility();
   FTabsList.OnChange = [this](const TabsListChange& change) { ListChangedBy(change); };
   FTabsSelectCustomize.SetParentItem(this);
   FTabsNoSelectCustomize.SetParentItem(this);
@@ -153,6 +156,12 @@ void TRuvCustomTabSet::ChangeTab(int index) {
     if (!FTabsList.Updating()) {
       UpdateStrip();
       repaint();
+    }
+    // A screen reader says which tab is chosen now.
+    if (QAccessible::isActive() && index >= 0) {
+      QAccessibleEvent selected(this, QAccessible::Selection);
+      selected.setChild(index);
+      QAccessible::updateAccessibility(&selected);
     }
     if (OnChanged) OnChanged(this, FTabIndex);
     return;

@@ -66,6 +66,8 @@ NewsPanel::NewsPanel(QWidget* parent, NewsPanelServices services)
   RuvXPSpeedButton1->setObjectName(QStringLiteral("RuvXPSpeedButton1"));
   RuvXPSpeedButton1->resize(kSwitchStripWidth, 40);
   SetHint(RuvXPSpeedButton1, QStringLiteral("Отключить \"Тарвел\""));
+  // A strip with an arrow and no caption: a screen reader names it by its hint.
+  RuvXPSpeedButton1->setAccessibleName(RuvXPSpeedButton1->toolTip());
   // A flat strip of a button: square, no outer ring, a left-to-right face, its arrow gray
   // until the pointer is over it.
   RuvXPSpeedButton1->SetStyleButton(sbRectangle);
@@ -175,6 +177,7 @@ void NewsPanel::RuvXPSpeedButton1MouseEnter() {
   if (destroying_) return;
   // Under the pointer and on the status line alike.
   SetHint(RuvXPSpeedButton1, Shown() ? QStringLiteral("Отключить \"Тарвел\"") : QStringLiteral("Включить \"Тарвел\""));
+  RuvXPSpeedButton1->setAccessibleName(RuvXPSpeedButton1->toolTip());
 }
 
 void NewsPanel::UpdateTimer() {

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include "controls/tabs/tab_scroller.h"
 #include "controls/tabs/tab_set.h"
 
 namespace {
@@ -241,4 +242,24 @@ TEST(TabSetAccessibility, EachTabIsAPageTabWithItsCaptionStateCountAndAction) {
   EXPECT_EQ(r.tabs.TabIndex(), 1);
   // The strip's own controls stay in the tree behind the tabs.
   EXPECT_EQ(strip->childAt(strip->child(0)->rect().center().x(), strip->child(0)->rect().center().y()), strip->child(0));
+}
+
+// The scroller's arrows carry no caption: a screen reader names them by what they do.
+TEST(TabSetAccessibility, TheScrollersArrowsAreNamedButtons) {
+  TRuvTabSet tabs;
+  TRuvTabSetScroller* scroller = tabs.Scroller();
+  const struct {
+    TScrlOrientation orientation;
+    const char* prior;
+    const char* next;
+  } cases[] = {{soHorizontal, "Прокрутить влево", "Прокрутить вправо"}, {soVertical, "Прокрутить вверх", "Прокрутить вниз"}};
+  for (const auto& c : cases) {
+    scroller->SetOrientation(c.orientation);
+    for (const auto& [button, name] : {std::pair{scroller->PriorBtn(), c.prior}, std::pair{scroller->NextBtn(), c.next}}) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+      ASSERT_NE(face, nullptr);
+      EXPECT_EQ(face->role(), QAccessible::Button);
+      EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+  }
 }

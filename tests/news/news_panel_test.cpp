@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -445,4 +447,16 @@ TEST(NewsPanel, TheLoaderIsARingOfDotsWithABrightOneGoingRound) {
   const QImage shown = w.panel->ImageLoader->pixmap().toImage();
   ASSERT_FALSE(shown.isNull());
   ASSERT_TRUE(WaitUntil([&] { return w.panel->ImageLoader->pixmap().toImage() != shown; }, 2000));
+}
+
+// The switch has an arrow and no caption: a screen reader names it by what it does now.
+TEST(NewsPanel, TheSwitchIsANamedButtonForAScreenReader) {
+  PanelWindow w;
+  w.window.show();
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(w.panel->RuvXPSpeedButton1);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->role(), QAccessible::Button);
+  EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Отключить \"Тарвел\""));
+  w.panel->RuvXPSpeedButton1->click();
+  EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Включить \"Тарвел\""));
 }

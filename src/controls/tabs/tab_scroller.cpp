@@ -47,6 +47,9 @@ void TRuvTabSetScroller::SetGlyphs() {
   const bool horizontal = FOrientation == soHorizontal;
   FPriorBtn->SetGlyph(horizontal ? bmpLeft : bmpUp);
   FNextBtn->SetGlyph(horizontal ? bmpRight : bmpDown);
+  // The arrows carry no caption: a screen reader names them by what they do.
+  FPriorBtn->setAccessibleName(horizontal ? QStringLiteral("Прокрутить влево") : QStringLiteral("Прокрутить вверх"));
+  FNextBtn->setAccessibleName(horizontal ? QStringLiteral("Прокрутить вправо") : QStringLiteral("Прокрутить вниз"));
 }
 
 void TRuvTabSetScroller::LayOut() {

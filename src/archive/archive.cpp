@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "archive/archive_templates.h"
 #include "platform/ansi_text.h"
 #include "platform/local_files.h"
 

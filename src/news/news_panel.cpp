@@ -135,7 +135,6 @@ NewsPanel::~NewsPanel() { Close(); }
 void NewsPanel::Close() {
   // A closed window fetches, renders and turns nothing more; late answers find it closed.
   destroying_ = true;
-  *alive_ = false;
   aside_.Cancel();
   job_.reset();
   fetching_ = false;

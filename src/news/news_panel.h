@@ -129,7 +129,6 @@ class NewsPanel : public QObject {
   std::function<void()> rendered_;
   QTimer* renderStep_;
   quint64 renders_ = 0;             // counts pages begun: a late one has no say
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   NewsLinesView* lines_;
   // The loading picture: a ring of dots with a bright one going round, drawn here.
   void TurnLoader();

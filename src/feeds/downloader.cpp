@@ -106,9 +106,8 @@ void FeedDownloader::Cancel() {
 bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const {
   auto it = fetchedFrom_.constFind(fileName);
   if (it == fetchedFrom_.cend()) {
-    // Copies of earlier runs: the index beside the feed files names where each came from.
-    const std::optional<FeedSource> stored =
-        FeedSourceIndex(QFileInfo(fileName).absolutePath()).Find(QFileInfo(fileName).fileName());
+    // Copies of earlier runs: the book names where each came from.
+    const std::optional<FeedSource> stored = FindSource(fileName);
     if (!stored || stored->url.isEmpty()) return false;
     it = fetchedFrom_.insert(fileName, stored->url);
   }
@@ -120,16 +119,21 @@ void FeedDownloader::RememberSource(const QString& fileName, const QUrl& url, co
   fetchedFrom_.insert(fileName, address);
   // What the server said of this copy, for asking next time whether it changed. Without the
   // index the copy itself is still saved; it only counts as fresh for a shorter while.
+  if (book_) return book_->Put(QFileInfo(fileName).fileName(), {address, validators.etag, validators.lastModified});
   FeedSourceIndex index(QFileInfo(fileName).absolutePath());
   index.Put(QFileInfo(fileName).fileName(), {address, validators.etag, validators.lastModified});
   index.Save();
 }
 
-FeedDownloader::Validators FeedDownloader::StoredValidators(const QString& fileName, const QUrl& url) const {
+std::optional<FeedSource> FeedDownloader::FindSource(const QString& fileName) const {
+  if (book_) return book_->Find(QFileInfo(fileName).fileName());
+  return FeedSourceIndex(QFileInfo(fileName).absolutePath()).Find(QFileInfo(fileName).fileName());
+}
+
+Validators FeedDownloader::StoredValidators(const QString& fileName, const QUrl& url) const {
   // Only for the copy on disk, and only when it came from this very address.
   if (!QFileInfo::exists(fileName) || FetchedFromOtherUrl(fileName, url) || !fetchedFrom_.contains(fileName)) return {};
-  const std::optional<FeedSource> stored =
-      FeedSourceIndex(QFileInfo(fileName).absolutePath()).Find(QFileInfo(fileName).fileName());
+  const std::optional<FeedSource> stored = FindSource(fileName);
   if (!stored) return {};
   // Only what is a valid header value goes back to the server.
   return {IsHeaderValue(stored->etag) ? stored->etag : QByteArray(),
@@ -156,15 +160,28 @@ void JobRelease::operator()(DownloadJob* job) const {
 }
 
 DownloadJobPtr FeedDownloader::Start(const QUrl& url, const QString& fileName, const BodyCheck& check, AsideLane lane) {
-  DownloadJobPtr job(new DownloadJob(*this, url, fileName, check, lane));
+  DownloadOptions options;
+  options.lane = lane;
+  return Start(url, fileName, check, options);
+}
+
+DownloadJobPtr FeedDownloader::Start(const QUrl& url, const QString& fileName, const BodyCheck& check,
+                                     const DownloadOptions& options) {
+  DownloadJobPtr job(new DownloadJob(*this, url, fileName, check, options));
   job->Begin();
   return job;
 }
 
 DownloadJob::DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check,
-                         AsideLane lane)
+                         DownloadOptions options)
     : downloader_(&downloader), url_(url), fileName_(fileName), check_(std::move(check)),
-      file_(std::make_unique<SafeFileWriter>(fileName)), lane_(lane) {}
+      file_(std::make_unique<SafeFileWriter>(fileName)), options_(std::move(options)) {}
+
+QByteArray DownloadJob::Header(const QByteArray& name) const {
+  for (const auto& [key, value] : headers_)
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+  return {};
+}
 
 DownloadJob::~DownloadJob() {
   *given_up_ = true;
@@ -204,7 +221,10 @@ void DownloadJob::Begin() {
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   request.setTransferTimeout(limits.stallTimeoutMs);
   // Asked whether the copy on disk is still current; a 304 answer keeps it.
-  const FeedDownloader::Validators stored = downloader_->StoredValidators(fileName_, url_);
+  Validators stored = downloader_->StoredValidators(fileName_, url_);
+  if (options_.validators)
+    stored = {IsHeaderValue(options_.validators->etag) ? options_.validators->etag : QByteArray(),
+              IsHeaderValue(options_.validators->lastModified) ? options_.validators->lastModified : QByteArray()};
   storedEtag_ = stored.etag;
   storedModified_ = stored.lastModified;
   if (!storedEtag_.isEmpty()) request.setRawHeader("If-None-Match", storedEtag_);
@@ -221,6 +241,12 @@ void DownloadJob::Begin() {
       tooLarge_ = true;
       reply_->abort();
     }
+  });
+  // A chain of permanent moves is remembered by its end; one temporary step and it is not.
+  QObject::connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& to) {
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    allPermanent_ = allPermanent_ && (status == 301 || status == 308);
+    movedTo_ = allPermanent_ ? to : QUrl();
   });
   QObject::connect(reply_, &QNetworkReply::readyRead, this, [this] { ReadBody(); });
   QObject::connect(reply_, &QNetworkReply::finished, this, [this] { Answered(); });
@@ -260,12 +286,15 @@ void DownloadJob::Answered() {
   const QNetworkReply::NetworkError error = reply->error();
   etag_ = reply->rawHeader("ETag");
   lastModified_ = reply->rawHeader("Last-Modified");
+  headers_ = reply->rawHeaderPairs();
+  answer_ = {etag_, lastModified_};
   if (cancelled_) return Finish(DownloadResult::Cancelled);
   const bool asked = !storedEtag_.isEmpty() || !storedModified_.isEmpty();
   if (status_ == 304 && asked && !tooLarge_ && !saveFailed_ && !timedOut_) {
     // Not changed: the copy stays and counts as fresh from now.
     QFile copy(fileName_);
-    if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    if (options_.keep && copy.open(QIODevice::ReadWrite))
+      copy.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
     notModified_ = true;
     return Finish(DownloadResult::Saved);
   }
@@ -299,12 +328,13 @@ void DownloadJob::CheckAndCommit() {
   // Looking at the body and flushing it to disk take their time with a large feed: both run
   // on a worker, and the answer comes back to the program's thread.
   std::shared_ptr<SafeFileWriter> file(file_.release());
-  RunAside(aside_, lane_, [file, check = check_, givenUp = given_up_] {
+  RunAside(aside_, options_.lane, [file, check = check_, givenUp = given_up_, keep = options_.keep] {
     Commitment answer;
     std::optional<QString> problem;
     if (check && !*givenUp) problem = check(file->TempPath());
     answer.accepted = !problem;
-    answer.saved = answer.accepted && !*givenUp && file->Commit();
+    // A body only looked at leaves the file as it was.
+    answer.saved = answer.accepted && !*givenUp && (keep ? file->Commit() : (file->Cancel(), true));
     answer.reason = problem.value_or(QString());
     return answer;
   }, [this](const Commitment& answer) { Committed(answer.accepted, answer.saved, answer.reason); });
@@ -313,7 +343,7 @@ void DownloadJob::CheckAndCommit() {
 void DownloadJob::Committed(bool accepted, bool saved, const QString& reason) {
   if (saved) {
     // Also for a job given up while the copy was already going in place: the index follows the file.
-    if (downloader_) downloader_->RememberSource(fileName_, url_, {etag_, lastModified_});
+    if (downloader_ && options_.keep) downloader_->RememberSource(fileName_, url_, {etag_, lastModified_});
     return Finish(DownloadResult::Saved);
   }
   if (cancelled_) return Finish(DownloadResult::Cancelled);

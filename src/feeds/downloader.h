@@ -83,6 +83,31 @@ bool IsFreshCopy(qint64 ageMs, qint64 windowMs);
 
 class FeedDownloader;
 
+// Where each copy on disk came from and what the server said of it: asked before a request
+// is sent, told of every copy saved. Without one, the index file beside the copies keeps it.
+class CopyBook {
+ public:
+  virtual ~CopyBook() = default;
+  virtual std::optional<FeedSource> Find(const QString& fileName) const = 0;
+  virtual void Put(const QString& fileName, const FeedSource& source) = 0;
+};
+
+// What the server said of the body to ask after, sent as If-None-Match / If-Modified-Since.
+struct Validators {
+  QByteArray etag;
+  QByteArray lastModified;
+  bool operator==(const Validators&) const = default;
+};
+
+// How a transfer goes beyond its address and file.
+struct DownloadOptions {
+  AsideLane lane = AsideLane::View;  // where the body is checked and flushed
+  // False: the body is only checked, never put in place of the file (nor is the file touched).
+  bool keep = true;
+  // The validators to send; the copy's own (from the book) when none are given.
+  std::optional<Validators> validators;
+};
+
 // One transfer of an address into a file, running beside everything else. It ends once, by
 // calling OnFinished on the program's thread; its owner releases it with deleteLater.
 class DownloadJob : public QObject {
@@ -101,6 +126,12 @@ class DownloadJob : public QObject {
   qint64 Received() const { return received_; }
   // The server said the copy on disk is current (a 304): nothing new was stored.
   bool NotModified() const { return notModified_; }
+  // The final answer's header (empty when it had none) and what it said of the body.
+  QByteArray Header(const QByteArray& name) const;
+  const Validators& Answer() const { return answer_; }
+  // Where every redirect on the way was permanent (301, 308): the address the last one led
+  // to; empty otherwise.
+  const QUrl& MovedTo() const { return movedTo_; }
 
   // Gives the transfer up: it ends as Cancelled, with the copy as it was, unless its body was
   // already going in place; then it waits for that and ends as Saved. Never both.
@@ -112,7 +143,8 @@ class DownloadJob : public QObject {
 
  private:
   friend class FeedDownloader;
-  DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check, AsideLane lane);
+  DownloadJob(FeedDownloader& downloader, const QUrl& url, const QString& fileName, BodyCheck check,
+              DownloadOptions options);
   void Begin();
   void ReadBody();
   void Answered();
@@ -127,7 +159,11 @@ class DownloadJob : public QObject {
   QNetworkReply* reply_ = nullptr;
   QTimer* deadline_ = nullptr;
   std::unique_ptr<class SafeFileWriter> file_;
-  AsideLane lane_;
+  DownloadOptions options_;
+  QList<QPair<QByteArray, QByteArray>> headers_;
+  Validators answer_;
+  QUrl movedTo_;
+  bool allPermanent_ = true;
   std::shared_ptr<std::atomic<bool>> given_up_ = std::make_shared<std::atomic<bool>>(false);  // read by the worker
   QByteArray storedEtag_, storedModified_;
   QByteArray etag_, lastModified_;  // what this answer said of the body
@@ -169,6 +205,9 @@ class FeedDownloader {
   // The body is checked and flushed on the lane's workers.
   DownloadJobPtr Start(const QUrl& url, const QString& fileName, const BodyCheck& check = {},
                        AsideLane lane = AsideLane::View);
+  DownloadJobPtr Start(const QUrl& url, const QString& fileName, const BodyCheck& check, const DownloadOptions& options);
+  // Where copies came from; none: the index file beside them. The book outlives the downloader.
+  void SetCopyBook(CopyBook* book) { book_ = book; }
 
   bool IsDownloading(const QString& fileName) const { return busy_.contains(fileName); }
   int Running() const { return int(running_.size()); }
@@ -185,13 +224,10 @@ class FeedDownloader {
   QSet<QString> busy_;
   QSet<DownloadJob*> running_;
   QSet<DownloadJob*> jobs_;  // every job not yet released, ended or not
-  // The answer's ETag and Last-Modified, kept in the index beside the feed files.
-  struct Validators {
-    QByteArray etag;
-    QByteArray lastModified;
-  };
+  std::optional<FeedSource> FindSource(const QString& fileName) const;
   void RememberSource(const QString& fileName, const QUrl& url, const Validators& validators);
   Validators StoredValidators(const QString& fileName, const QUrl& url) const;
 
   mutable QHash<QString, QString> fetchedFrom_;  // file -> address, without credentials
+  CopyBook* book_ = nullptr;
 };

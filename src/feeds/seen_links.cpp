@@ -34,6 +34,21 @@ QString SeenLinks::RecordPath(const QString& feedFile) {
   return info.dir().filePath(kSeenLinksFolder + u'/' + info.fileName());
 }
 
+std::optional<SeenLinks::Stored> SeenLinks::ReadRecordFile(const QString& recordPath) {
+  QFile file(recordPath);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxRecordBytes) return std::nullopt;
+  QJsonParseError error;
+  const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
+  Stored stored;
+  QSet<QString> seenSet, freshSet;
+  if (error.error != QJsonParseError::NoError || root.value(kFormatKey).toInt() != kFormat ||
+      !ReadList(root.value(QStringLiteral("seen")), stored.seen, seenSet) ||
+      !ReadList(root.value(QStringLiteral("new")), stored.fresh, freshSet))
+    return std::nullopt;
+  stored.seen.removeIf([&](const QString& link) { return freshSet.contains(link); });
+  return stored;
+}
+
 SeenLinks::Record& SeenLinks::Load(const QString& feedFile) {
   auto found = records_.find(feedFile);
   if (found != records_.end()) return *found;

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The folder, inside the feed folder, that holds the records; feed copies always begin
 // with their tab's number, so no copy can take this name.
@@ -42,6 +43,11 @@ class SeenLinks {
   // Writes every record changed since it was last written; false when one could not be.
   bool Save();
   bool Dirty() const { return !dirty_.isEmpty(); }
+  // What a record file holds: the new links and the seen ones; nothing when it is damaged.
+  struct Stored {
+    QStringList fresh, seen;
+  };
+  static std::optional<Stored> ReadRecordFile(const QString& recordPath);
   // Writes a feed's record whole, as Save does.
   static bool WriteRecord(const QString& feedFile, const QStringList& fresh, const QStringList& seen);
 

@@ -28,6 +28,7 @@ class FeedSourceIndex {
   std::optional<FeedSource> Find(const QString& fileName) const;
   // Records a copy's source; a user name and password in its address are left out.
   void Put(const QString& fileName, const FeedSource& source);
+  const QHash<QString, FeedSource>& All() const { return sources_; }
   // Writes the index crash-safe; false when it could not be written.
   bool Save();
 

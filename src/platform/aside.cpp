@@ -106,10 +106,22 @@ QThreadPool& AsidePool(AsideLane lane) {
     pool->setObjectName(QStringLiteral("watch work"));
     return pool;
   }();
-  return lane == AsideLane::View ? *view : *watch;
+  static QThreadPool* store = [] {
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    pool->setObjectName(QStringLiteral("store writer"));
+    return pool;
+  }();
+  switch (lane) {
+    case AsideLane::View: return *view;
+    case AsideLane::Watch: return *watch;
+    case AsideLane::Store: break;
+  }
+  return *store;
 }
 
 void EndAsideWork() {
   AsidePool(AsideLane::View).waitForDone();
   AsidePool(AsideLane::Watch).waitForDone();
+  AsidePool(AsideLane::Store).waitForDone();
 }

@@ -13,7 +13,8 @@
 
 class QThreadPool;
 
-enum class AsideLane { View, Watch };
+// The store's writer has a lane of one worker: its work runs one piece at a time, in order.
+enum class AsideLane { View, Watch, Store };
 
 class AsideGuard {
  public:
@@ -48,5 +49,5 @@ void RunAside(AsideGuard& guard, AsideLane lane, Work work, Deliver deliver) {
 
 // The pool of a lane.
 QThreadPool& AsidePool(AsideLane lane);
-// Waits for every worker of both lanes: at the program's close.
+// Waits for every worker of every lane: at the program's close.
 void EndAsideWork();

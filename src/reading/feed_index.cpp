@@ -21,6 +21,7 @@ constexpr const char* kRss1 = "http://purl.org/rss/1.0/";
 constexpr const char* kRss09 = "http://my.netscape.com/rdf/simple/0.9/";
 constexpr const char* kDublinCore = "http://purl.org/dc/elements/1.1/";
 constexpr const char* kContentModule = "http://purl.org/rss/1.0/modules/content/";
+constexpr const char* kSyndication = "http://purl.org/rss/1.0/modules/syndication/";
 
 bool SameText(const xmlChar* a, const char* b) {
   if (!a || !b) return !a && !b;
@@ -218,7 +219,9 @@ class FeedIndexBuilder {
   int ReadAtomEntry() {
     auto& fields = index_.items_.emplace_back();
     auto& base = index_.linkBases_.emplace_back();
+    auto& guid = index_.guids_.emplace_back();
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
+    bool hasId = false;
     base = StoreBase();
     std::array<bool, int(ItemField::Count)> seen{};
     FeedIndex::Span content{}, updated{};
@@ -236,6 +239,10 @@ class FeedIndexBuilder {
         return Skip();
       }
       if (Own("published") && take(ItemField::PubDate)) return ReadText(fields[int(ItemField::PubDate)], true);
+      if (Own("id") && !hasId) {
+        hasId = true;
+        return ReadText(guid);
+      }
       if (Own("updated") && !hasUpdated) {
         hasUpdated = true;
         return ReadText(updated, true);
@@ -273,6 +280,7 @@ class FeedIndexBuilder {
   int ReadChannel() {
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
     bool title = false, link = false, built = false;
+    ChannelHints& hints = index_.hints_;
     return Children([&] {
       if (Own("item")) return ReadItem();
       if (!title && Own("title")) {
@@ -288,6 +296,31 @@ class FeedIndexBuilder {
         built = true;
         return ReadText(index_.channelBuilt_);
       }
+      if (Own("ttl")) return ReadNumber(hints.ttlMinutes);
+      if (ModuleElement(kSyndication, "sy", "updatePeriod")) {
+        FeedIndex::Span span{};
+        const int ok = ReadText(span);
+        hints.updatePeriod = index_.Text(span).trimmed().toLower();
+        return ok;
+      }
+      if (ModuleElement(kSyndication, "sy", "updateFrequency")) return ReadNumber(hints.updateFrequency);
+      if (Own("skipHours")) return Children([&] {
+          int hour = -1;
+          if (!Own("hour")) return Skip();
+          const int ok = ReadNumber(hour);
+          // RSS 0.91 counts 1..24; 24 is midnight.
+          if (hour == 24) hour = 0;
+          if (hour >= 0 && hour < 24 && !hints.skipHours.contains(hour)) hints.skipHours << hour;
+          return ok;
+        });
+      if (Own("skipDays")) return Children([&] {
+          if (!Own("day")) return Skip();
+          FeedIndex::Span span{};
+          const int ok = ReadText(span);
+          const QString day = index_.Text(span).trimmed();
+          if (!day.isEmpty() && !hints.skipDays.contains(day, Qt::CaseInsensitive)) hints.skipDays << day;
+          return ok;
+        });
       // The archive's marker: the program wrote this file's item texts as it showed them.
       if (LocalIs("aqvnewitems") && !xmlTextReaderConstNamespaceUri(reader_)) index_.storedAsShown_ = true;
       return Skip();
@@ -297,11 +330,12 @@ class FeedIndexBuilder {
   int ReadItem() {
     auto& fields = index_.items_.emplace_back();
     auto& base = index_.linkBases_.emplace_back();
+    auto& identity = index_.guids_.emplace_back();
     if (xmlTextReaderIsEmptyElement(reader_)) return Read();
     base = StoreBase();
     std::array<bool, int(ItemField::Count)> seen{};
     FeedIndex::Span guid{}, encoded{};
-    bool hasGuid = false, hasEncoded = false;
+    bool hasGuid = false, hasEncoded = false, hasIdentity = false;
     auto field = [&](ItemField f) {
       switch (f) {
         case ItemField::DcDate: return ModuleElement(kDublinCore, "dc", "date");
@@ -324,9 +358,15 @@ class FeedIndexBuilder {
       }
       // Stand-ins: a permalink guid for a missing link, the encoded content for an empty
       // description.
-      if (!hasGuid && Own("guid") && AttributeOf("isPermaLink") != "false") {
-        hasGuid = true;
-        return ReadText(guid, true);
+      if (!hasIdentity && Own("guid")) {
+        hasIdentity = true;
+        const bool permaLink = AttributeOf("isPermaLink") != "false";
+        const int ok = ReadText(identity, true);
+        if (permaLink && !hasGuid) {
+          hasGuid = true;
+          guid = identity;
+        }
+        return ok;
       }
       if (!hasEncoded && ModuleElement(kContentModule, "content", "encoded")) {
         hasEncoded = true;
@@ -344,6 +384,18 @@ class FeedIndexBuilder {
   // one blank (never at either end); a text of blanks alone is empty. In an item's texts a
   // <br/> element stays a line break for the clean-up, as its escaped form does (a line feed
   // in a text that is plain).
+  // On an element's start tag: a whole number of at most six digits to `out`, which is left
+  // as it was when the text is none.
+  int ReadNumber(int& out) {
+    FeedIndex::Span span{};
+    const int ok = ReadText(span);
+    bool good = false;
+    const QString text = index_.Text(span).trimmed();
+    const int value = text.size() <= 6 ? text.toInt(&good) : 0;
+    if (good && value >= 0) out = value;
+    return ok;
+  }
+
   int ReadText(FeedIndex::Span& span, bool itemText = false, bool plain = false) {
     span = {};
     span.begin = std::uint32_t(index_.texts_.size());

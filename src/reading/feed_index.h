@@ -6,6 +6,8 @@
 // itself; no document tree is kept, so a large feed takes about its own size in memory.
 
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 #include <array>
@@ -45,6 +47,17 @@ enum class TextForm { Markup, Plain, AsShown };
 // texts as they were shown; a downloaded feed's marker means nothing.
 enum class DocumentOrigin { Download, OwnArchive };
 
+// What a channel says of how often it is worth asking for: RSS `ttl`, the syndication
+// module's period and frequency, and the hours (UTC) and days it asks not to be read.
+struct ChannelHints {
+  int ttlMinutes = 0;         // 0 when none is given
+  QString updatePeriod;       // hourly, daily, weekly, monthly, yearly; empty when none
+  int updateFrequency = 0;    // times per period; 0 when none is given
+  QList<int> skipHours;       // 0..23
+  QStringList skipDays;       // Monday..Sunday, as written
+  bool operator==(const ChannelHints&) const = default;
+};
+
 class FeedIndex {
  public:
   // Reads and parses the file. Raises FeedParseError (the parser's message) or
@@ -61,6 +74,7 @@ class FeedIndex {
   // The base the channel's link is relative to (xml:base in scope), empty when none is given.
   QString ChannelLinkBase() const { return Text(channelLinkBase_); }
   QString ChannelBuilt() const { return Text(channelBuilt_); }
+  const ChannelHints& Hints() const { return hints_; }
 
   int ItemCount() const { return int(items_.size()); }
   // The text of the item's first child element of that name: its text and character data
@@ -71,6 +85,8 @@ class FeedIndex {
   }
   // The base the item's link and comments are relative to (xml:base in scope), or empty.
   QString LinkBase(int item) const { return Text(linkBases_[item]); }
+  // The item's own identity: an RSS guid (a permalink or not) or an Atom id; empty when none.
+  QString Guid(int item) const { return Text(guids_[item]); }
   // The program's own archive, whose channel holds the marker: its texts are stored as they
   // were shown.
   bool StoredAsShown() const { return storedAsShown_; }
@@ -91,6 +107,8 @@ class FeedIndex {
   Span channelTitle_, channelLink_, channelBuilt_, channelLinkBase_;
   std::vector<std::array<Span, int(ItemField::Count)>> items_;
   std::vector<Span> linkBases_;
+  std::vector<Span> guids_;
+  ChannelHints hints_;
   QByteArray texts_;  // every text, one after another, in UTF-8
 };
 

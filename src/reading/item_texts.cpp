@@ -48,3 +48,18 @@ QStringList ItemLinks(const FeedIndex& feed) {
   for (int i = 0; i < feed.ItemCount(); ++i) links << ItemText(feed, i, ItemField::Link);
   return links;
 }
+
+QString ItemKey(const FeedIndex& feed, int item) {
+  if (QString guid = feed.Guid(item).trimmed(); !guid.isEmpty()) return guid;
+  if (QString link = ItemText(feed, item, ItemField::Link); !link.isEmpty()) return link;
+  QString date = ItemText(feed, item, ItemField::PubDate);
+  if (date.isEmpty()) date = ItemText(feed, item, ItemField::DcDate);
+  return ItemText(feed, item, ItemField::Title) + u'\n' + date;
+}
+
+QStringList ItemKeys(const FeedIndex& feed) {
+  QStringList keys;
+  keys.reserve(feed.ItemCount());
+  for (int i = 0; i < feed.ItemCount(); ++i) keys << ItemKey(feed, i);
+  return keys;
+}

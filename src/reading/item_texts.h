@@ -34,3 +34,8 @@ QString ResolveLink(const QString& link, const QString& base, const QUrl& feedUr
 // The link of every item, in the feed's order, as the program tells items apart by: the
 // link's text as shown, before it is resolved.
 QStringList ItemLinks(const FeedIndex& feed);
+
+// What tells an item apart from the others of its feed, across copies: its guid (or Atom id),
+// else its link as written, else its title and date together.
+QString ItemKey(const FeedIndex& feed, int item);
+QStringList ItemKeys(const FeedIndex& feed);

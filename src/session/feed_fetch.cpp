@@ -11,6 +11,19 @@ const QString kUpdateTitle = QStringLiteral("Обновление");
 const QString kOffline = QStringLiteral("Нет подключения к Internet.");
 }  // namespace
 
+namespace {
+FetchEnd Ended(FetchEnd::Kind kind, bool copy, QString cause = {}, std::shared_ptr<FeedIndex> parsed = {},
+               bool unchanged = false) {
+  FetchEnd end;
+  end.kind = kind;
+  end.copy = copy;
+  end.cause = std::move(cause);
+  end.parsed = std::move(parsed);
+  end.unchanged = unchanged;
+  return end;
+}
+}  // namespace
+
 QString TransferCause(DownloadResult result, TransferFailure failure, int status) {
   switch (result) {
     case DownloadResult::SaveFailed: return QStringLiteral("Не удалось сохранить файл.");
@@ -56,7 +69,7 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
     const qint64 age = written.isValid() ? std::abs(written.msecsTo(now)) : std::numeric_limits<qint64>::max();
     const bool sharedWithAnother = url && downloader.FetchedFromOtherUrl(fileName, *url);
     if (IsFreshCopy(age, context.freshnessMs) && !sharedWithAnother) {
-      fetch->End({FetchEnd::Kind::Fresh, true, {}, {}});
+      fetch->End(Ended(FetchEnd::Kind::Fresh, true, {}, {}));
       return nullptr;
     }
   }
@@ -64,28 +77,28 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
   const QString shown = UrlForMessages(fileURL) + u'\r';
   // A fetch into this file is already running; what is there now is what there is.
   if (downloader.IsDownloading(fileName)) {
-    fetch->End({FetchEnd::Kind::Fresh, there, there ? QString() : QStringLiteral("Лента уже загружается."), {}});
+    fetch->End(Ended(FetchEnd::Kind::Fresh, there, there ? QString() : QStringLiteral("Лента уже загружается."), {}));
     return nullptr;
   }
   fetch->Say(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление данных с сервера..."));
   const bool local = url && IsLocalNetworkHost(url->host());
   if (!local && context.connection && !context.connection->IsConnected()) {
     fetch->Say(ReportLevel::Warning, kUpdateTitle, shown + kOffline);
-    fetch->End({FetchEnd::Kind::Offline, outMess && there, kOffline, {}});
+    fetch->End(Ended(FetchEnd::Kind::Offline, outMess && there, kOffline, {}));
     return nullptr;
   }
   if (!url) {
     fetch->Say(ReportLevel::Error, kUpdateTitle,
                shown + QStringLiteral("Ошибка обновления: \rне удалось выполнить соединение с сервером."));
     fetch->Say(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Не удалось получить удаленный файл."), stWarning);
-    fetch->End({FetchEnd::Kind::Failed, outMess && there, TransferCause(DownloadResult::ConnectFailed,
-                                                                         TransferFailure::Unsafe, 0), {}});
+    fetch->End(Ended(FetchEnd::Kind::Failed, outMess && there, TransferCause(DownloadResult::ConnectFailed,
+                                                                         TransferFailure::Unsafe, 0), {}));
     return nullptr;
   }
   // The body is read as a feed on the worker that checks it, so the copy is parsed once; one
   // that is no feed never replaces a copy that is.
   std::shared_ptr<std::shared_ptr<FeedIndex>> parsed = fetch->parsed_;
-  BodyCheck check = [parsed, fileName](const QString& body) -> std::optional<QString> {
+  BodyCheck check = [parsed, fileName, keep = context.keep](const QString& body) -> std::optional<QString> {
     std::optional<QString> problem;
     try {
       auto feed = std::make_shared<FeedIndex>(FeedIndex::Read(body));
@@ -96,11 +109,15 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
     } catch (const FeedDocumentError& error) {
       problem = error.Message();
     }
-    if (problem && QFileInfo::exists(fileName) && !FeedFileProblem(fileName)) return problem;
+    if (problem && (!keep || (QFileInfo::exists(fileName) && !FeedFileProblem(fileName)))) return problem;
     return std::nullopt;
   };
   FeedFetch* self = fetch.get();
-  fetch->job_ = downloader.Start(*url, fileName, check, context.lane);
+  DownloadOptions options;
+  options.lane = context.lane;
+  options.keep = context.keep;
+  options.validators = context.validators;
+  fetch->job_ = downloader.Start(*url, fileName, check, options);
   fetch->job_->OnFinished = [self](DownloadJob& job) { self->Downloaded(job); };
   return fetch;
 }
@@ -110,17 +127,19 @@ void FeedFetch::Downloaded(DownloadJob& job) {
   const bool there = QFileInfo::exists(fileName_);
   const DownloadResult outcome = job.Result();
   const QString cause = TransferCause(outcome, job.Failure(), job.Status());
+  answered_ = {job.Status(), job.Answer(), job.Header("Cache-Control"), job.Header("Expires"), job.Header("Date"),
+               job.Header("Retry-After"), job.MovedTo()};
   switch (outcome) {
     case DownloadResult::Cancelled:
       Say(ReportLevel::Info, kUpdateTitle, shown + cause);
-      return End({FetchEnd::Kind::Cancelled, there, cause, {}});
+      return End(Ended(FetchEnd::Kind::Cancelled, there, cause, {}));
     case DownloadResult::Rejected:
       // The copy kept is shown; the balloon says why the new one was not taken.
       Say(ReportLevel::Error, QStringLiteral("Документ"), HeaderParseFailure(job.RejectReason()), stError);
-      return End({FetchEnd::Kind::Rejected, true, {}, {}});
+      return End(Ended(FetchEnd::Kind::Rejected, true, job.RejectReason(), {}));
     case DownloadResult::Saved:
       Say(ReportLevel::Info, kUpdateTitle, shown + QStringLiteral("Обновление выполнено."), stUpdate);
-      return End({FetchEnd::Kind::Saved, true, {}, *parsed_, job.NotModified()});
+      return End(Ended(FetchEnd::Kind::Saved, true, {}, *parsed_, job.NotModified()));
     case DownloadResult::SaveFailed:
       Say(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Ошибка обновления: \rне удалось сохранить файл."));
       break;
@@ -134,10 +153,17 @@ void FeedFetch::Downloaded(DownloadJob& job) {
   }
   Say(ReportLevel::Error, kUpdateTitle, shown + QStringLiteral("Не удалось получить удаленный файл."), stWarning);
   // The last good copy is still there to be shown.
-  End({FetchEnd::Kind::Failed, outMess_ && there, cause, {}});
+  End(Ended(FetchEnd::Kind::Failed, outMess_ && there, cause, {}));
 }
 
 void FeedFetch::End(FetchEnd end) {
+  end.status = answered_.status;
+  end.answer = answered_.answer;
+  end.cacheControl = answered_.cacheControl;
+  end.expires = answered_.expires;
+  end.date = answered_.date;
+  end.retryAfter = answered_.retryAfter;
+  end.movedTo = answered_.movedTo;
   // The owner may let this fetch go from `done`; nothing of it is touched afterwards.
   auto done = std::move(done_);
   done_ = nullptr;

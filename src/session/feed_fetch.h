@@ -22,6 +22,12 @@ struct FetchEnd {
   QString cause;      // why no new copy came, as the last message names it; empty when one came
   std::shared_ptr<FeedIndex> parsed;  // the new body as it was read while it was checked
   bool unchanged = false;             // the server said the copy is current; its time was renewed
+  // What the server answered: its status (0 without an answer), the body's validators, the
+  // headers that tell when to ask again, and where a chain of permanent moves led.
+  int status = 0;
+  Validators answer;
+  QByteArray cacheControl, expires, date, retryAfter;
+  QUrl movedTo;
 };
 
 struct FetchContext {
@@ -31,6 +37,8 @@ struct FetchContext {
   qint64 freshnessMs = 30 * 60000;        // a copy younger than this is not fetched again
   std::function<void(const ReportRequest&)> report;
   AsideLane lane = AsideLane::View;       // where the body is checked: the view's work, or the watch's
+  bool keep = true;                       // false: the body is read, never kept as the file
+  std::optional<Validators> validators;   // sent instead of the copy's own
 };
 
 class FeedFetch;
@@ -66,6 +74,12 @@ class FeedFetch : public QObject {
   std::function<void(FetchEnd)> done_;
   DownloadJobPtr job_;
   std::shared_ptr<std::shared_ptr<FeedIndex>> parsed_;  // filled on the worker that checks the body
+  struct Answered {
+    int status = 0;
+    Validators answer;
+    QByteArray cacheControl, expires, date, retryAfter;
+    QUrl movedTo;
+  } answered_;
 };
 
 // The reason a failed transfer gives in the last message, in the program's words.

@@ -1,10 +1,12 @@
 #include "session/feed_session.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include "archive/archive_templates.h"
 #include "feeds/current_feed.h"
+#include "feeds/source_index.h"
 #include "platform/app_timer.h"
 #include "platform/local_files.h"
 #include "reading/feed_index.h"
@@ -14,19 +16,43 @@ namespace {
 const QString kDocumentTitle = QStringLiteral("Документ");
 }  // namespace
 
+std::optional<FeedSource> FeedSession::StoreCopyBook::Find(const QString& fileName) const {
+  const std::optional<CopySource> copy = store_.Copy(fileName);
+  if (!copy) return std::nullopt;
+  return FeedSource{copy->address, copy->etag, copy->lastModified};
+}
+
+void FeedSession::StoreCopyBook::Put(const QString& fileName, const FeedSource& source) {
+  store_.PutCopy(fileName, {AddressWithoutCredentials(source.url), source.etag, source.lastModified});
+}
+
 FeedSession::FeedSession(SessionEnvironment environment)
     : env_(std::move(environment)),
+      store_(QDir(env_.programFolder).filePath(QStringLiteral("qv_store.db")),
+             [clock = env_.clock] { return (clock ? clock->Now() : QDateTime::currentDateTime()).toMSecsSinceEpoch(); }),
       channelTemplate_(MakeArchiveChannelTemplate(env_.applicationTitle, env_.homePage)),
       itemTemplate_(MakeArchiveItemTemplate()),
       timer1_(new AppTimer(&owner_)),
       timer2_(new AppTimer(&owner_, 500)),
       watch_({&downloader_, &newItems_, env_.clock, env_.connection,
-              [this](const ReportRequest& request) { Report(request); }}),
+              [this](const ReportRequest& request) { Report(request); },
+              QDir(env_.programFolder).filePath(QStringLiteral("xml"))}),
       alive_(std::make_shared<FeedSession*>(this)) {
+  downloader_.SetCopyBook(&copyBook_);
+  store_.OnCountChanged = [this](const QString&) { CountsChanged(); };
+  // Earlier records beside the copies go into the store once; a store that had to be made
+  // anew, or that cannot be used, is told of.
+  const QString feedFolder = QDir(env_.programFolder).filePath(QStringLiteral("xml"));
+  store_.Open([feedFolder] { return TakeOverOldRecords(feedFolder); },
+              [this](FeedStore::Opening, const QString& message) {
+                if (!message.isEmpty())
+                  Report({ReportLevel::Warning, QStringLiteral("Хранилище"), message, std::nullopt});
+                watch_.Reschedule();
+                CountsChanged();
+              });
   timer1_->OnTimer = [this](AppTimer*) { UpdateTick(); };
   timer2_->OnTimer = [this](AppTimer*) { Timer2Timer(false); };
-  watch_.ShownFile = [this] { return ShownFile(); };
-  watch_.OnCountsChanged = [this] { CountsChanged(); };
+  watch_.ShownAddress = [this] { return ShownAddress(); };
   // A feed chosen while the watch was fetching it shows the copy that came.
   watch_.OnFetchEnded = [this](const QString& file, const FetchEnd& end) {
     if (closed_ || file != ShownFile()) return;
@@ -53,8 +79,9 @@ void FeedSession::Close() {
   starting_ = true;
   watch_.Close();
   for (AppTimer* timer : {timer1_, timer2_}) timer->SetEnabled(false);
-  if (wasOpen) newItems_.SaveNow();
-  newItems_.Stop();
+  // What waits to be written goes in now.
+  if (wasOpen) store_.Close();
+  counting_.clear();
   if (fetch_) fetch_->Drop();
   fetch_.reset();
   parsing_.clear();
@@ -129,6 +156,12 @@ void FeedSession::WatchSites() {
   watch_.SetFeeds(feeds);
 }
 
+QString FeedSession::ShownAddress() const {
+  if (site_ <= 0) return {};
+  const std::optional<QString> url = CurrentUrl();
+  return url ? StoreAddress(*url) : QString();
+}
+
 QString FeedSession::ShownFile() const {
   if (site_ <= 0) return {};
   const std::optional<QString> url = CurrentUrl();
@@ -141,7 +174,7 @@ int FeedSession::SiteNewCount(int site) {
   int count = 0;
   for (int category = 0; category < record->Count(); ++category)
     if (const std::optional<QString> url = CurrentFeedUrl(site, record, category))
-      count += newItems_.Count(FeedFileName(env_.programFolder, site, *url));
+      count += newItems_.Count(StoreAddress(*url));
   return count;
 }
 
@@ -151,7 +184,7 @@ QList<int> FeedSession::CategoryNewCounts() {
   if (!record) return counts;
   for (int category = 0; category < record->Count(); ++category) {
     const std::optional<QString> url = Watching() && site_ > 0 ? CurrentFeedUrl(site_, record, category) : std::nullopt;
-    counts << (url ? newItems_.Count(FeedFile(*url)) : 0);
+    counts << (url ? newItems_.Count(StoreAddress(*url)) : 0);
   }
   return counts;
 }
@@ -177,15 +210,15 @@ void FeedSession::SetWindowShown(bool shown) {
 void FeedSession::NoteShown() {
   view_.newItems.clear();
   if (!Watching() || site_ <= 0 || !shown_.Shown()) return;
-  const QString file = shown_.File();
-  if (windowShown_ && newItems_.MarkSeen(file, shown_.ShownLink())) CountsChanged();
-  if (newItems_.Count(file) > 0) view_.newItems = newItems_.Positions(file, shown_.PassingLinks());
+  const QString address = ShownAddress();
+  if (windowShown_) newItems_.MarkSeen(address, shown_.ShownKey());
+  if (newItems_.Count(address) > 0) view_.newItems = newItems_.Positions(address, shown_.PassingKeys());
 }
 
 void FeedSession::NextNew() {
   if (closed_) return;
-  if (Watching() && site_ > 0 && !shown_.File().isEmpty() && newItems_.Count(shown_.File()) > 0) {
-    const int next = newItems_.Next(shown_.File(), shown_.PassingLinks(), shown_.CurrentItemIndex);
+  if (Watching() && site_ > 0 && !shown_.File().isEmpty() && newItems_.Count(ShownAddress()) > 0) {
+    const int next = newItems_.Next(ShownAddress(), shown_.PassingKeys(), shown_.CurrentItemIndex);
     if (next >= 0) return Jump(next);
   }
   Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
@@ -453,6 +486,7 @@ void FeedSession::UpdateTick() {
   SetFetch(nullptr);
   parsing_.clear();
   awaitingWatch_.clear();
+  counting_.clear();
   const quint64 choice = choice_;
   FeedFetchPtr fetch = GetInetFile(*url, file, true, [this, alive = alive_, choice, url = *url, file](FetchEnd end) {
     if (*alive) AfterFetch(choice, url, file, std::move(end));
@@ -461,7 +495,10 @@ void FeedSession::UpdateTick() {
 }
 
 void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end) {
-  if (closed_ || choice != choice_) return;
+  if (closed_) return;
+  // The view's fetch is the watch's too: the feed is not asked for again before it is due.
+  if (Watching()) watch_.ViewFetched(url, end, false);
+  if (choice != choice_) return;
   SetFetch(nullptr);
   if (!end.copy && end.kind == FetchEnd::Kind::Fresh && watch_.Fetching(file)) {
     // The watch fetches this very feed just now, and there is no copy yet: the view waits
@@ -533,12 +570,30 @@ void FeedSession::ShowFetched(const QString& file) {
   }
   filterChanged_ = false;
   // The feed's new items are counted before the first of them is shown.
-  int fresh = 0, arrived = 0;
   if (Watching() && site_ > 0 && shown_.Holds(file)) {
-    const SeenLinks::Update update = newItems_.Read(file, shown_.Links());
-    fresh = update.newCount;
-    arrived = update.arrived;
+    const std::shared_ptr<const FeedIndex> parsed = shown_.Parsed();
+    if (parsed && counted_.lock() != parsed) return CountThenShow(file, choice_);
+    return ShowCounted(file, newItems_.Count(ShownAddress()), 0);
   }
+  ShowCounted(file, 0, 0);
+}
+
+void FeedSession::CountThenShow(const QString& file, quint64 choice) {
+  const std::shared_ptr<const FeedIndex> parsed = shown_.Parsed();
+  counted_ = parsed;
+  counting_ = file;
+  LoadingChanged();
+  newItems_.Read(ShownAddress(), parsed, shown_.FeedUrl(), [this, alive = alive_, file, choice](const MergeResult& result) {
+    if (!*alive || closed_ || counting_ != file) return;
+    counting_.clear();
+    LoadingChanged();
+    if (choice != choice_ || !shown_.Holds(file)) return;
+    ShowCounted(file, result.newCount, result.arrived);
+  });
+}
+
+void FeedSession::ShowCounted(const QString& file, int fresh, int arrived) {
+  (void)file;
   LoadXmlFileGetTitle();
   if (closed_) return;
   ItemResult result = shown_.ShowItem(shown_.CurrentItemIndex);

@@ -131,7 +131,9 @@ class FeedSession {
   QString FeedFile(const QString& url) const;
   QString ArchiveFileName() const;
   // A download runs for the shown site.
-  bool Loading() const { return fetch_ != nullptr || !parsing_.isEmpty() || !awaitingWatch_.isEmpty() || beginPending_; }
+  bool Loading() const {
+    return fetch_ != nullptr || !parsing_.isEmpty() || !awaitingWatch_.isEmpty() || !counting_.isEmpty() || beginPending_;
+  }
   int CurrentItemIndex() const { return shown_.CurrentItemIndex; }
   int ItemCount() const { return shown_.ItemCount; }
   const FilterState& Filter() const { return shown_.filter; }
@@ -151,6 +153,7 @@ class FeedSession {
   QList<int> CategoryNewCounts();
   int TotalNewCount();
   FeedWatch& Watch() { return watch_; }
+  FeedStore& Store() { return store_; }
   // Told when a count of new items may have changed.
   std::function<void()> OnCountsChanged;
 
@@ -188,7 +191,24 @@ class FeedSession {
   void NoteShown();
   void CountsChanged();
 
+  // The store as the downloader's book of where each copy came from.
+  class StoreCopyBook : public CopyBook {
+   public:
+    explicit StoreCopyBook(FeedStore& store) : store_(store) {}
+    std::optional<FeedSource> Find(const QString& fileName) const override;
+    void Put(const QString& fileName, const FeedSource& source) override;
+
+   private:
+    FeedStore& store_;
+  };
+  // What the shown feed's copy brought is counted, then it is shown.
+  void CountThenShow(const QString& file, quint64 choice);
+  void ShowCounted(const QString& file, int fresh, int arrived);
+  QString ShownAddress() const;
+
   SessionEnvironment env_;
+  FeedStore store_;
+  StoreCopyBook copyBook_{store_};
   FeedDownloader downloader_;
   ShownFeed shown_;
   SiteList sites_;
@@ -215,7 +235,9 @@ class FeedSession {
   QObject owner_;  // the timers' parent
   AppTimer* timer1_;
   AppTimer* timer2_;
-  NewItems newItems_;
+  NewItems newItems_{store_};
+  std::weak_ptr<const FeedIndex> counted_;  // the shown feed's parse last counted
+  QString counting_;                        // the shown file whose copy is being counted
   FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
   AsideGuard aside_;                      // the copy read beside the view; last, so it goes first

@@ -1,11 +1,14 @@
 #include "session/feed_watch.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QObject>
+#include <QRandomGenerator>
+#include <limits>
 
-#include "feeds/seen_links.h"
 #include "platform/app_timer.h"
 #include "reading/feed_index.h"
-#include "reading/item_texts.h"
+#include "session/watch_schedule.h"
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
@@ -18,17 +21,12 @@ QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived) {
 }
 
 FeedWatch::FeedWatch(WatchEnvironment environment)
-    : env_(std::move(environment)),
-      owner_(new QObject),
-      alive_(std::make_shared<FeedWatch*>(this)) {
-  round_ = new AppTimer(owner_, int(IntervalMs()) + 5000);
-  pace_ = new AppTimer(owner_, 1000);
-  round_->OnTimer = [this](AppTimer*) {
-    // The first round comes soon after the switch; the next ones an interval apart.
-    round_->SetInterval(int(IntervalMs()) + 5000);
-    StartRound();
+    : env_(std::move(environment)), owner_(new QObject), alive_(std::make_shared<FeedWatch*>(this)) {
+  timer_ = new AppTimer(owner_, kFirstRoundDelayMs);
+  timer_->OnTimer = [this](AppTimer*) {
+    timer_->SetEnabled(false);
+    Pump();
   };
-  pace_->OnTimer = [this](AppTimer*) { PaceTick(); };
 }
 
 FeedWatch::~FeedWatch() {
@@ -37,140 +35,308 @@ FeedWatch::~FeedWatch() {
   delete owner_;
 }
 
+qint64 FeedWatch::Now() const {
+  return (env_.clock ? env_.clock->Now() : QDateTime::currentDateTime()).toMSecsSinceEpoch();
+}
+
+qint64 FeedWatch::IntervalMs() const { return FreshnessWindowMs(timeoutText_); }
+
+FeedState FeedWatch::State(const QString& address) const {
+  const FeedState* state = env_.newItems ? env_.newItems->Store().Feed(address) : nullptr;
+  return state ? *state : FeedState{};
+}
+
 void FeedWatch::Close() {
   closed_ = true;
   Stop();
 }
 
 void FeedWatch::Stop() {
-  round_->SetEnabled(false);
-  pace_->SetEnabled(false);
-  waiting_.clear();
-  due_.clear();
-  for (auto& [file, fetch] : running_) fetch->Drop();
+  timer_->SetEnabled(false);
+  for (auto& [address, fetch] : running_) fetch->Drop();
   running_.clear();
+  hostRunning_.clear();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) it->running = false;
+  queue_.clear();
   arrived_.clear();
-  inRound_ = false;
 }
 
-qint64 FeedWatch::IntervalMs() const { return FreshnessWindowMs(timeoutText_); }
+bool FeedWatch::Fetching(const QString& file) const {
+  for (const auto& [address, fetch] : running_)
+    if (fetch->FileName() == file) return true;
+  return false;
+}
+
+qint64 FeedWatch::DueOf(const QString& url) const {
+  const auto it = entries_.constFind(StoreAddress(url));
+  return it == entries_.cend() ? -1 : it->due;
+}
+
+void FeedWatch::Queue(const QString& address, Entry& entry, qint64 due) {
+  queue_.erase({entry.due, address});
+  entry.due = due;
+  if (!entry.running) queue_.insert({due, address});
+}
+
+void FeedWatch::Unqueue(const QString& address, Entry& entry) { queue_.erase({entry.due, address}); }
 
 void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
-  feeds_.clear();
-  QSet<QString> files;
-  for (const WatchedFeed& feed : feeds)
-    if (!feed.file.isEmpty() && !files.contains(feed.file)) {
-      files.insert(feed.file);
-      feeds_.push_back(feed);
+  QHash<QString, Entry> next;
+  QHash<QString, int> files;
+  QStringList addresses;
+  for (const WatchedFeed& feed : feeds) {
+    const QString address = StoreAddress(feed.url);
+    if (next.contains(address)) continue;
+    Entry entry;
+    entry.feed = feed;
+    const std::optional<QUrl> url = FetchableUrl(feed.url);
+    entry.host = url ? url->host().toLower() : QString();
+    next.insert(address, entry);
+    addresses << address;
+    ++files[feed.file];
+  }
+  // Feeds no longer listed are let go, their fetches too.
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (!next.contains(it.key())) {
+      Unqueue(it.key(), *it);
+      if (auto running = running_.find(it.key()); running != running_.end()) {
+        running->second->Drop();
+        --hostRunning_[it->host];
+        running_.erase(running);
+      }
+      failing_.remove(it.key());
     }
-  // A feed no longer listed is not fetched any more this round.
-  auto listed = [&files](const WatchedFeed& feed) { return files.contains(feed.file); };
-  std::erase_if(waiting_, [&](const WatchedFeed& feed) { return !listed(feed); });
-  std::erase_if(due_, [&](const WatchedFeed& feed) { return !listed(feed); });
-  for (auto it = failing_.begin(); it != failing_.end();) it = files.contains(*it) ? std::next(it) : failing_.erase(it);
+  for (auto it = next.begin(); it != next.end(); ++it) {
+    it->sharedFile = files.value(it->feed.file) > 1;
+    if (const auto old = entries_.constFind(it.key()); old != entries_.cend()) {
+      it->due = old->due;
+      it->running = old->running;
+    } else {
+      it->due = -1;
+    }
+  }
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) Unqueue(it.key(), *it);
+  entries_ = std::move(next);
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    const qint64 due = it->due >= 0 ? it->due : NextDue(State(it.key()), IntervalMs());
+    it->due = -1;
+    Queue(it.key(), *it, due);
+  }
+  if (env_.newItems) env_.newItems->Store().Listed(addresses);
+  if (enabled_) Pump();
+}
+
+void FeedWatch::Reschedule() {
+  const qint64 interval = IntervalMs();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it)
+    if (!it->running) Queue(it.key(), *it, NextDue(State(it.key()), interval));
+  if (enabled_) Pump();
 }
 
 void FeedWatch::SetInterval(const QString& timeoutText) {
   if (timeoutText == timeoutText_) return;
   timeoutText_ = timeoutText;
-  if (enabled_ && !inRound_) round_->SetInterval(int(IntervalMs()) + 5000);
+  // Every feed is due by the new interval now, not after its wait by the old one.
+  Reschedule();
 }
 
 void FeedWatch::SetEnabled(bool enabled) {
   if (closed_ || enabled == enabled_) return;
   enabled_ = enabled;
-  if (enabled) {
-    round_->SetInterval(kFirstRoundDelayMs);
-    round_->SetEnabled(true);
-    return;
-  }
-  Stop();
-}
-
-void FeedWatch::StartRound() {
-  if (closed_ || !enabled_) return;
-  // A round still running when the next falls due goes on; the next starts after it.
-  if (inRound_) return;
-  inRound_ = true;
-  arrived_.clear();
-  waiting_.assign(feeds_.begin(), feeds_.end());
-  // The feeds are spread over the interval, the first at once.
-  const qint64 spacing = waiting_.empty() ? 1000 : std::max<qint64>(1000, IntervalMs() / qint64(waiting_.size()));
-  pace_->SetInterval(int(std::min<qint64>(spacing, std::numeric_limits<int>::max())));
-  pace_->SetEnabled(true);
-  PaceTick();
-}
-
-void FeedWatch::PaceTick() {
-  if (!waiting_.empty()) {
-    due_.push_back(waiting_.front());
-    waiting_.pop_front();
-  }
-  if (waiting_.empty()) pace_->SetEnabled(false);
-  Pump();
-  EndRoundWhenDone();
+  if (!enabled) return Stop();
+  startAt_ = Now() + kFirstRoundDelayMs;
+  Reschedule();
 }
 
 void FeedWatch::Pump() {
-  while (!closed_ && enabled_ && running_.size() < kMaxRunning && !due_.empty()) {
-    const WatchedFeed feed = due_.front();
-    due_.pop_front();
-    if (running_.count(feed.file) || (ShownFile && ShownFile() == feed.file)) continue;
-    FetchContext context;
-    context.downloader = env_.downloader;
-    context.clock = env_.clock;
-    context.connection = env_.connection;
-    context.freshnessMs = IntervalMs();
-    context.lane = AsideLane::Watch;
-    pumping_ = true;
-    // A fetch that ends before it starts (a fresh copy, no connection) tells so at once and
-    // hands back nothing.
-    FeedFetchPtr fetch = FeedFetch::Start(context, feed.url, feed.file, false, [this, alive = alive_, feed](FetchEnd end) {
-      if (*alive) Fetched(feed, std::move(end));
-    });
-    pumping_ = false;
-    if (fetch) running_.emplace(feed.file, std::move(fetch));
-  }
-}
-
-void FeedWatch::Fetched(const WatchedFeed& feed, FetchEnd end) {
-  if (auto found = running_.find(feed.file); found != running_.end()) {
-    FeedFetchPtr done = std::move(found->second);
-    running_.erase(found);
-  }
-  using Kind = FetchEnd::Kind;
-  const bool failed = end.kind == Kind::Failed || end.kind == Kind::Rejected || end.kind == Kind::Offline;
-  if (failed) {
-    if (!failing_.contains(feed.file)) {
-      failing_.insert(feed.file);
-      const QString cause = end.cause.isEmpty() ? QStringLiteral("Не удалось получить удаленный файл.") : end.cause;
-      Report({ReportLevel::StatusOnly, kUpdateTitle, UrlForMessages(feed.url) + u'\r' + cause, std::nullopt});
-    }
-  } else if (end.kind == Kind::Saved) {
-    failing_.remove(feed.file);
-  }
-  if (end.kind == Kind::Saved && end.parsed && env_.newItems) {
-    // The record is written a moment later, once for the copies that come close together.
-    const SeenLinks::Update update = env_.newItems->Read(feed.file, ItemLinks(*end.parsed));
-    if (update.arrived > 0) {
-      auto site = std::find_if(arrived_.begin(), arrived_.end(), [&](const auto& entry) { return entry.first == feed.site; });
-      if (site == arrived_.end())
-        arrived_.emplace_back(feed.site, update.arrived);
+  if (closed_ || !enabled_ || pumping_) return;
+  pumping_ = true;
+  const qint64 now = Now();
+  const QString shown = ShownAddress ? StoreAddress(ShownAddress()) : QString();
+  if (now >= startAt_) {
+    // Oldest due first; a host with two fetches under way lets the next host's feeds go ahead.
+    for (auto it = queue_.begin(); it != queue_.end() && int(running_.size()) < kMaxRunning && it->first <= now;) {
+      const QString address = it->second;
+      const auto next = std::next(it);
+      Entry& entry = entries_[address];
+      if (hostRunning_.value(entry.host) >= kMaxPerHost) {
+        it = next;
+        continue;
+      }
+      if (!shown.isEmpty() && address == shown)
+        Queue(address, entry, now + IntervalMs());  // the view keeps it current; its fetches move this
       else
-        site->second += update.arrived;
+        Start(address, entry);
+      it = next;
     }
-    if (OnCountsChanged) OnCountsChanged();
   }
-  if (OnFetchEnded) OnFetchEnded(feed.file, end);
-  if (pumping_) return;  // the pump running goes on with the next
-  Pump();
-  EndRoundWhenDone();
+  pumping_ = false;
+  Arm();
+  ReportWhenQuiet();
 }
 
-void FeedWatch::EndRoundWhenDone() {
-  if (!inRound_ || !waiting_.empty() || !due_.empty() || !running_.empty()) return;
-  inRound_ = false;
-  if (!arrived_.empty()) Report({ReportLevel::Info, kUpdateTitle, NewItemsText(arrived_), stUpdate});
+void FeedWatch::Arm() {
+  timer_->SetEnabled(false);
+  if (closed_ || !enabled_ || queue_.empty()) return;
+  const qint64 now = Now();
+  // The earliest due feed whose host has room; a full host wakes the pump when a fetch ends.
+  qint64 next = std::numeric_limits<qint64>::max();
+  for (const auto& [due, address] : queue_) {
+    if (hostRunning_.value(entries_[address].host) >= kMaxPerHost) continue;
+    next = due;
+    break;
+  }
+  if (next == std::numeric_limits<qint64>::max() || int(running_.size()) >= kMaxRunning) return;
+  next = std::max(next, startAt_);
+  timer_->SetInterval(int(std::clamp<qint64>(next - now, 0, std::numeric_limits<int>::max())));
+  timer_->SetEnabled(true);
+}
+
+void FeedWatch::Start(const QString& address, Entry& entry) {
+  Unqueue(address, entry);
+  const FeedState state = State(address);
+  FetchContext context;
+  context.downloader = env_.downloader;
+  context.clock = env_.clock;
+  context.connection = env_.connection;
+  context.freshnessMs = -1;  // due is due
+  context.lane = AsideLane::Watch;
+  const QString requested = state.movedTo.isEmpty() ? entry.feed.url : state.movedTo;
+  QString file = entry.feed.file;
+  const std::optional<QUrl> url = FetchableUrl(requested);
+  // The view's copy is written only where it is this feed's alone and came from here.
+  const bool keep = !entry.sharedFile && state.movedTo.isEmpty() && url &&
+                    !env_.downloader->FetchedFromOtherUrl(file, *url);
+  if (!keep) {
+    context.keep = false;
+    context.validators = Validators{state.etag, state.lastModified};
+    file = QDir(env_.scratchFolder)
+               .filePath(QStringLiteral(".watch-") +
+                         QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex().left(20)));
+  }
+  entry.running = true;
+  ++hostRunning_[entry.host];
+  // A fetch that ends before it starts (no connection) tells so at once and hands back nothing.
+  FeedFetchPtr fetch = FeedFetch::Start(context, requested, file, false, [this, alive = alive_, address](FetchEnd end) {
+    if (*alive) Fetched(address, std::move(end));
+  });
+  if (fetch) running_.emplace(address, std::move(fetch));
+}
+
+void FeedWatch::Fetched(const QString& address, FetchEnd end) {
+  const auto found = entries_.find(address);
+  if (found == entries_.end()) return;
+  Entry& entry = *found;
+  if (auto running = running_.find(address); running != running_.end()) {
+    FeedFetchPtr done = std::move(running->second);
+    running_.erase(running);
+  }
+  entry.running = false;
+  if (--hostRunning_[entry.host] <= 0) hostRunning_.remove(entry.host);
+  using Kind = FetchEnd::Kind;
+  if (end.kind == Kind::Cancelled) {
+    Queue(address, entry, entry.due);
+  } else if (end.kind == Kind::Saved && end.parsed && env_.newItems) {
+    // What the copy brought is stored first; its due time follows from it.
+    ++settling_;
+    const QUrl from = FetchableUrl(entry.feed.url).value_or(QUrl());
+    env_.newItems->Read(address, end.parsed, from, [this, alive = alive_, address, end](const MergeResult& result) {
+      if (!*alive) return;
+      --settling_;
+      Settled(address, end, result.whole, result.arrived);
+    });
+  } else {
+    Settled(address, end, false, 0);
+  }
+  if (OnFetchEnded) OnFetchEnded(entry.feed.file, end);
+  Pump();
+}
+
+void FeedWatch::Settled(const QString& address, const FetchEnd& end, bool whole, int arrived) {
+  const auto found = entries_.find(address);
+  if (closed_ || found == entries_.end()) return;
+  Entry& entry = *found;
+  using Kind = FetchEnd::Kind;
+  const qint64 now = Now();
+  FeedState state = State(address);
+  if (end.kind == Kind::Offline) {
+    // Nothing was asked; it is tried again an interval later.
+    Queue(address, entry, now + IntervalMs());
+    Pump();
+    return;
+  }
+  const bool answered = end.kind == Kind::Saved;
+  FetchOutcome outcome;
+  outcome.now = now;
+  outcome.answered = answered;
+  outcome.status = end.status;
+  outcome.whole = whole;
+  outcome.cacheControl = end.cacheControl;
+  outcome.expires = end.expires;
+  outcome.date = end.date;
+  outcome.retryAfter = end.retryAfter;
+  outcome.hints = end.parsed ? &end.parsed->Hints() : nullptr;
+  outcome.jitter = QRandomGenerator::global()->generateDouble();
+  state = AfterFetch(state, outcome, IntervalMs());
+  if (answered && !end.unchanged) {
+    state.etag = end.answer.etag;
+    state.lastModified = end.answer.lastModified;
+  }
+  if (end.movedTo.isValid()) state.movedTo = end.movedTo.toString(QUrl::FullyEncoded);
+  if (end.kind == Kind::Saved && end.parsed) state.known = true;
+  if (env_.newItems) env_.newItems->Store().PutFeed(address, state);
+  Queue(address, entry, state.due);
+
+  if (!answered) {
+    if (!failing_.contains(address)) {
+      failing_.insert(address);
+      const QString cause = end.kind == Kind::Rejected
+                                ? QStringLiteral("Ответ сервера не является лентой: ") + end.cause
+                            : end.cause.isEmpty() ? QStringLiteral("Не удалось получить удаленный файл.")
+                                                  : end.cause;
+      Report({ReportLevel::StatusOnly, kUpdateTitle, UrlForMessages(entry.feed.url) + u'\r' + cause, std::nullopt});
+    }
+  } else {
+    failing_.remove(address);
+  }
+  if (arrived > 0) {
+    auto site = std::find_if(arrived_.begin(), arrived_.end(), [&](const auto& e) { return e.first == entry.feed.site; });
+    if (site == arrived_.end())
+      arrived_.emplace_back(entry.feed.site, arrived);
+    else
+      site->second += arrived;
+  }
+  Pump();
+}
+
+void FeedWatch::ViewFetched(const QString& url, const FetchEnd& end, bool whole) {
+  const QString address = StoreAddress(url);
+  const auto found = entries_.find(address);
+  if (closed_ || found == entries_.end() || found->running || end.kind == FetchEnd::Kind::Fresh ||
+      end.kind == FetchEnd::Kind::Cancelled || end.kind == FetchEnd::Kind::Offline)
+    return;
+  FeedState state = State(address);
+  FetchOutcome outcome;
+  outcome.now = Now();
+  outcome.answered = end.kind == FetchEnd::Kind::Saved;
+  outcome.status = end.status;
+  outcome.whole = whole;
+  outcome.cacheControl = end.cacheControl;
+  outcome.expires = end.expires;
+  outcome.date = end.date;
+  outcome.retryAfter = end.retryAfter;
+  outcome.hints = end.parsed ? &end.parsed->Hints() : nullptr;
+  outcome.jitter = QRandomGenerator::global()->generateDouble();
+  state = AfterFetch(state, outcome, IntervalMs());
+  if (env_.newItems) env_.newItems->Store().PutFeed(address, state);
+  Queue(address, *found, state.due);
+  if (enabled_) Pump();
+}
+
+void FeedWatch::ReportWhenQuiet() {
+  if (arrived_.empty() || !running_.empty() || settling_ > 0) return;
+  if (!queue_.empty() && queue_.begin()->first <= Now() && Now() >= startAt_) return;
+  Report({ReportLevel::Info, kUpdateTitle, NewItemsText(arrived_), stUpdate});
   arrived_.clear();
 }
 

@@ -1,17 +1,18 @@
 #pragma once
-// Keeping every subscription's copy current in the background: each category feed of every
-// site is fetched once an interval, one after another spread over the interval, at most two
-// at once, each only when its copy is past the freshness window and with the server asked
-// whether it changed. What each fetch brings counts the feed's new items; a round that
-// found new ones says so once, naming the sites; a feed that fails says so on the status
-// line once, until it works again. The feed on screen is left to the view's own timer.
+// Keeping every subscription current in the background, by due time: each feed (by its
+// address, however many share a copy's file name) is due at its last fetch plus its own
+// interval, which the server's hints lengthen, failures back off and a fast feed shortens.
+// Due feeds are fetched oldest-due first, at most two at once per host and four overall.
+// What each fetch brings goes to the store; an update that found new items says so once,
+// naming the sites; a feed that fails says so on the status line once, until it works again.
+// The feed on screen is left to the view, whose fetches count as the watch's own.
 
 #include <QHash>
 #include <QSet>
 #include <QString>
-#include <deque>
-#include <map>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/report.h"
@@ -19,22 +20,22 @@
 #include "session/new_items.h"
 
 class AppTimer;
-class SeenLinks;
 
 // One feed to keep current.
 struct WatchedFeed {
-  QString site;  // the site's title, as the round's report names it
+  QString site;  // the site's title, as the report names it
   QString url;
-  QString file;
+  QString file;  // the copy the view shows it from
   bool operator==(const WatchedFeed&) const = default;
 };
 
 struct WatchEnvironment {
   FeedDownloader* downloader = nullptr;
-  NewItems* newItems = nullptr;  // what each copy brings is read into it
+  NewItems* newItems = nullptr;  // what each copy brings is read into it; the store keeps each feed's state
   const Clock* clock = nullptr;
   ConnectionProbe* connection = nullptr;
   std::function<void(const ReportRequest&)> report;
+  QString scratchFolder;  // where bodies that are only read wait for their check
 };
 
 // The report of new items that came: "Новые элементы: Мода 3, Спорт 1".
@@ -42,8 +43,9 @@ QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived);
 
 class FeedWatch {
  public:
-  static constexpr int kMaxRunning = 2;
-  // A round begins this long after the watch is switched on, so the start is left alone.
+  static constexpr int kMaxRunning = 4;
+  static constexpr int kMaxPerHost = 2;
+  // The first fetches begin this long after the watch is switched on, so the start is left alone.
   static constexpr int kFirstRoundDelayMs = 3000;
 
   explicit FeedWatch(WatchEnvironment environment);
@@ -51,52 +53,71 @@ class FeedWatch {
   FeedWatch(const FeedWatch&) = delete;
   FeedWatch& operator=(const FeedWatch&) = delete;
 
-  // The feeds to watch; a feed's file names it, and a file given twice is watched once.
+  // The feeds to watch; an address given twice is watched once.
   void SetFeeds(const std::vector<WatchedFeed>& feeds);
-  // The update option: a new round each interval, a copy younger than it is fresh.
+  // The update option: every feed's due time follows it at once.
   void SetInterval(const QString& timeoutText);
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
-  // Ends every fetch and stops the timers; nothing more is reported.
+  // The store has opened: the feeds are due as it says.
+  void Reschedule();
+  // The view fetched a feed itself: it counts as the watch's fetch of that address.
+  void ViewFetched(const QString& url, const FetchEnd& end, bool whole);
+  // Ends every fetch and stops the timer; nothing more is reported.
   void Close();
 
-  // The file the view keeps current itself; it is not fetched here.
-  std::function<QString()> ShownFile;
-  // A feed's new items were counted anew.
-  std::function<void()> OnCountsChanged;
-  // A fetch of the watch ended, with a new copy or without (the view may have chosen the feed
-  // while it was on its way).
+  // The address the view keeps current itself; it is not fetched here.
+  std::function<QString()> ShownAddress;
+  // A fetch of the watch ended, with a new copy of `file` or without (the view may have
+  // chosen the feed while it was on its way).
   std::function<void(const QString& file, const FetchEnd& end)> OnFetchEnded;
 
   int Running() const { return int(running_.size()); }
+  // Fetches under way, or fetched and what they brought not yet stored.
+  bool Busy() const { return !running_.empty() || settling_ > 0; }
   // Whether the watch fetches into this file just now.
-  bool Fetching(const QString& file) const { return running_.count(file) > 0; }
+  bool Fetching(const QString& file) const;
+  // When the feed at this address is due next (ms since the epoch); -1 when it is not watched.
+  qint64 DueOf(const QString& url) const;
+  // Feeds watched, by address.
+  int Count() const { return int(entries_.size()); }
 
  private:
-  // Ends the round and every fetch of it; the timers stop.
+  struct Entry {
+    WatchedFeed feed;
+    QString host;
+    bool sharedFile = false;  // another watched address has the same copy file
+    qint64 due = 0;
+    bool running = false;
+  };
   void Stop();
-  void StartRound();
-  void PaceTick();
   void Pump();
-  void Fetched(const WatchedFeed& feed, FetchEnd end);
-  void EndRoundWhenDone();
+  void Arm();
+  void Queue(const QString& address, Entry& entry, qint64 due);
+  void Unqueue(const QString& address, Entry& entry);
+  void Start(const QString& address, Entry& entry);
+  void Fetched(const QString& address, FetchEnd end);
+  void Settled(const QString& address, const FetchEnd& end, bool whole, int arrived);
+  void ReportWhenQuiet();
   void Report(const ReportRequest& request);
+  qint64 Now() const;
   qint64 IntervalMs() const;
+  FeedState State(const QString& address) const;
 
   WatchEnvironment env_;
-  std::vector<WatchedFeed> feeds_;
   QString timeoutText_ = QStringLiteral("30");
   bool enabled_ = false;
   bool closed_ = false;
-  bool inRound_ = false;
   bool pumping_ = false;
-  std::deque<WatchedFeed> waiting_;  // this round's feeds not yet due
-  std::deque<WatchedFeed> due_;      // due, waiting for a free place
-  std::map<QString, FeedFetchPtr> running_;  // by file
-  std::vector<std::pair<QString, int>> arrived_;  // this round's new items, by site in list order
-  QSet<QString> failing_;  // feeds whose failure was reported, until they work again
-  AppTimer* round_;
-  AppTimer* pace_;
+  qint64 startAt_ = 0;  // nothing is fetched before this
+  QHash<QString, Entry> entries_;                // by address
+  std::set<std::pair<qint64, QString>> queue_;   // due time and address of those not running
+  std::map<QString, FeedFetchPtr> running_;      // by address
+  QHash<QString, int> hostRunning_;
+  int settling_ = 0;                             // fetched, what they brought still being stored
+  std::vector<std::pair<QString, int>> arrived_;  // new items since the last report, by site
+  QSet<QString> failing_;  // addresses whose failure was reported, until they work again
+  AppTimer* timer_;
   QObject* owner_;
   std::shared_ptr<FeedWatch*> alive_;
 };

@@ -1,53 +1,67 @@
 #include "session/new_items.h"
 
-#include "platform/app_timer.h"
+#include <QDir>
+#include <QFile>
 
-NewItems::NewItems() : save_(new AppTimer(&owner_, kSaveDelayMs)) {
-  save_->OnTimer = [this](AppTimer*) {
-    save_->SetEnabled(false);
-    seen_.Save();
+#include "feeds/downloader.h"
+#include "feeds/seen_links.h"
+#include "feeds/source_index.h"
+#include "reading/feed_index.h"
+#include "reading/item_texts.h"
+
+QString StoreAddress(const QString& fileURL) { return AddressWithoutCredentials(AddressKey(fileURL)); }
+
+TakenOver TakeOverOldRecords(const QString& feedFolder) {
+  TakenOver taken;
+  const QDir folder(feedFolder);
+  const bool sources = QFileInfo::exists(folder.filePath(kFeedSourcesFile)) ||
+                       QFileInfo::exists(folder.filePath(kOldFeedSourcesFile));
+  const QDir seenFolder(folder.filePath(kSeenLinksFolder));
+  if (!sources && !seenFolder.exists()) return taken;
+  const FeedSourceIndex index(feedFolder);
+  for (auto it = index.All().cbegin(); it != index.All().cend(); ++it)
+    taken.copies.insert(it.key(), {it->url, it->etag, it->lastModified});
+  // A record is a copy's: the index names the address the copy came from.
+  for (const QString& name : seenFolder.entryList(QDir::Files)) {
+    const std::optional<FeedSource> source = index.Find(name);
+    if (!source || source->url.isEmpty()) continue;
+    const std::optional<SeenLinks::Stored> record = SeenLinks::ReadRecordFile(seenFolder.filePath(name));
+    if (!record) continue;
+    taken.feeds.push_back({StoreAddress(source->url), record->fresh, record->seen});
+  }
+  taken.afterwards = [feedFolder] {
+    QDir(QDir(feedFolder).filePath(kSeenLinksFolder)).removeRecursively();
+    QFile::remove(QDir(feedFolder).filePath(kFeedSourcesFile));
+    QFile::remove(QDir(feedFolder).filePath(kOldFeedSourcesFile));
   };
+  return taken;
 }
 
-NewItems::~NewItems() = default;
-
-SeenLinks::Update NewItems::Read(const QString& feedFile, const QStringList& links) {
-  const SeenLinks::Update update = seen_.Read(feedFile, links);
-  SaveSoon();
-  return update;
+void NewItems::Read(const QString& address, std::shared_ptr<const FeedIndex> feed, const QUrl& feedUrl,
+                    std::function<void(const MergeResult&)> done) {
+  if (!feed) return;
+  const QStringList keys = ItemKeys(*feed);
+  // The texts are read beside the program's thread, only for items the store has not yet.
+  store_.Merge(address, keys, [feed, feedUrl](int item) {
+    const ItemTexts texts = ReadItemTexts(*feed, item, feedUrl);
+    return StoredItem{{}, texts.title, texts.link, texts.pubDate, texts.description};
+  }, std::move(done));
 }
 
-bool NewItems::MarkSeen(const QString& feedFile, const QString& link) {
-  if (!seen_.MarkSeen(feedFile, link)) return false;
-  SaveSoon();
-  return true;
-}
-
-QList<int> NewItems::Positions(const QString& feedFile, const QStringList& links) {
+QList<int> NewItems::Positions(const QString& address, const QStringList& keys) const {
   QList<int> positions;
-  if (seen_.NewCount(feedFile) == 0) return positions;
-  for (int i = 0; i < int(links.size()); ++i)
-    if (seen_.IsNew(feedFile, links[i])) positions << i;
+  if (store_.NewCount(address) == 0) return positions;
+  for (int i = 0; i < int(keys.size()); ++i)
+    if (store_.IsNew(address, keys[i])) positions << i;
   return positions;
 }
 
-int NewItems::Next(const QString& feedFile, const QStringList& links, int from) {
-  if (seen_.NewCount(feedFile) == 0) return -1;
-  const int count = int(links.size());
+int NewItems::Next(const QString& address, const QStringList& keys, int from) const {
+  if (store_.NewCount(address) == 0) return -1;
+  const int count = int(keys.size());
   for (int step = 1; step <= count; ++step) {
     const int index = ((from + step) % count + count) % count;
-    if (seen_.IsNew(feedFile, links[index])) return index;
+    if (store_.IsNew(address, keys[index])) return index;
   }
   return -1;
 }
-
-void NewItems::SaveSoon() {
-  if (seen_.Dirty() && !save_->Enabled()) save_->SetEnabled(true);
-}
-
-void NewItems::SaveNow() {
-  save_->SetEnabled(false);
-  if (seen_.Dirty()) seen_.Save();
-}
-
-void NewItems::Stop() { save_->SetEnabled(false); }

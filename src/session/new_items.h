@@ -1,45 +1,44 @@
 #pragma once
-// What is new across the feeds: the record of links seen, what each feed's copy brings, what
-// the view marks as seen, and the counts the window shows. Plain values in and out; the
-// record is written a moment after it changes, once for many steps, and at the end.
+// What is new across the feeds, by feed address: what each copy of a feed brings, what the
+// view marks as seen, the places of the new items among the shown ones and the counts. The
+// store keeps it; earlier records beside the feed copies are taken over once.
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
 
-#include "feeds/seen_links.h"
+#include "store/feed_store.h"
 
-class AppTimer;
+class FeedIndex;
+
+// The form of a feed's address the store knows it by: as it is requested, without a user
+// name or password.
+QString StoreAddress(const QString& fileURL);
+
+// The records of seen links and the index of copies that came before the store, from the
+// feed folder: read, and removed once the store holds them.
+TakenOver TakeOverOldRecords(const QString& feedFolder);
 
 class NewItems {
  public:
-  NewItems();
-  ~NewItems();
-  NewItems(const NewItems&) = delete;
-  NewItems& operator=(const NewItems&) = delete;
+  explicit NewItems(FeedStore& store) : store_(store) {}
 
-  // A feed's copy was read: its links now, in its order.
-  SeenLinks::Update Read(const QString& feedFile, const QStringList& links);
-  // The item with this link was shown on screen; true when it was new.
-  bool MarkSeen(const QString& feedFile, const QString& link);
-  int Count(const QString& feedFile) { return seen_.NewCount(feedFile); }
-  // The new items' places among `links` (the feed's items as the view passes them).
-  QList<int> Positions(const QString& feedFile, const QStringList& links);
+  // A copy of the feed at `address` was read; `done` gets what it brought.
+  void Read(const QString& address, std::shared_ptr<const FeedIndex> feed, const QUrl& feedUrl,
+            std::function<void(const MergeResult&)> done);
+  // The item with this key was shown on screen; true when it was new.
+  bool MarkSeen(const QString& address, const QString& key) { return store_.MarkSeen(address, key); }
+  int Count(const QString& address) const { return store_.NewCount(address); }
+  // The new items' places among `keys` (the feed's items as the view passes them).
+  QList<int> Positions(const QString& address, const QStringList& keys) const;
   // The first new item after `from`, going round; -1 when there is none.
-  int Next(const QString& feedFile, const QStringList& links, int from);
+  int Next(const QString& address, const QStringList& keys, int from) const;
 
-  // The record changed: it is written a moment later.
-  void SaveSoon();
-  // Written now, when it changed (at the end).
-  void SaveNow();
-  // Nothing more is written later.
-  void Stop();
-
-  static constexpr int kSaveDelayMs = 2000;
+  FeedStore& Store() { return store_; }
 
  private:
-  SeenLinks seen_;
-  QObject owner_;
-  AppTimer* save_;
+  FeedStore& store_;
 };

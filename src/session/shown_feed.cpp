@@ -45,7 +45,7 @@ void ShownFeed::ForgetParse() {
   parsedPath_.clear();
   passing_.clear();
   passingFor_.reset();
-  passingLinks_.reset();
+  passingKeys_.reset();
   feed_.reset();
 }
 
@@ -95,7 +95,7 @@ void ShownFeed::EnsureParsed(bool recheck) {
 const std::vector<int>& ShownFeed::Passing() {
   if (passingFor_ && *passingFor_ == filter) return passing_;
   passing_.clear();
-  passingLinks_.reset();
+  passingKeys_.reset();
   if (!filter.Active()) {
     passing_.resize(feed_->ItemCount());
     std::iota(passing_.begin(), passing_.end(), 0);
@@ -208,24 +208,24 @@ int ShownFeed::FindItem(const QString& link) {
   return -1;
 }
 
-QStringList ShownFeed::Links() const { return feed_ ? ItemLinks(*feed_) : QStringList(); }
+QStringList ShownFeed::Keys() const { return feed_ ? ItemKeys(*feed_) : QStringList(); }
 
-QString ShownFeed::ShownLink() const {
+QString ShownFeed::ShownKey() const {
   return feed_ && shown_ && shownPosition_ >= 0 && shownPosition_ < feed_->ItemCount()
-             ? ItemText(*feed_, shownPosition_, ItemField::Link)
+             ? ItemKey(*feed_, shownPosition_)
              : QString();
 }
 
-const QStringList& ShownFeed::PassingLinks() {
+const QStringList& ShownFeed::PassingKeys() {
   static const QStringList none;
   if (!feed_) return none;
   const std::vector<int>& passing = Passing();
   // Kept with the list they belong to, so a step in a long feed reads no link again.
-  if (!passingLinks_) {
-    QStringList links;
-    links.reserve(qsizetype(passing.size()));
-    for (int position : passing) links << ItemText(*feed_, position, ItemField::Link);
-    passingLinks_ = std::move(links);
+  if (!passingKeys_) {
+    QStringList keys;
+    keys.reserve(qsizetype(passing.size()));
+    for (int position : passing) keys << ItemKey(*feed_, position);
+    passingKeys_ = std::move(keys);
   }
-  return *passingLinks_;
+  return *passingKeys_;
 }

@@ -93,11 +93,14 @@ class ShownFeed {
   // from here.
   const std::optional<ShownItem>& Shown() const { return shown_; }
   void ForgetShown() { shown_.reset(); shownPosition_ = -1; }
-  // The links of every item of the parse in memory, in the feed's order; of the item on
-  // screen; and of the items the filter passes, in the jump list's order.
-  QStringList Links() const;
-  QString ShownLink() const;
-  const QStringList& PassingLinks();
+  // What tells the items apart (their keys) for every item of the parse in memory, in the
+  // feed's order; for the item on screen; and for the items the filter passes, in the jump
+  // list's order.
+  QStringList Keys() const;
+  QString ShownKey() const;
+  const QStringList& PassingKeys();
+  // The parse in memory, for what is read of it beside the view.
+  std::shared_ptr<const FeedIndex> Parsed() const { return feed_; }
 
   // How many times a file was parsed, for tests of the parse-once rule.
   int Parses() const { return parses_; }
@@ -126,7 +129,7 @@ class ShownFeed {
   std::optional<FileIdentity> parsedFrom_;
   std::vector<int> passing_;
   std::optional<FilterState> passingFor_;
-  std::optional<QStringList> passingLinks_;  // the links of passing_, once asked for
+  std::optional<QStringList> passingKeys_;  // the keys of passing_, once asked for
   std::optional<ShownItem> shown_;
   int shownPosition_ = -1;  // the shown item's place in the feed
   int parses_ = 0;

@@ -53,7 +53,7 @@ class WatchAll : public ProgramTest {
   void Pass(int ms) {
     env.clock.fixed = env.clock.fixed.addMSecs(ms);
     clock.Advance(ms);
-    ASSERT_TRUE(WaitUntil([this] { return !form->Session().Loading() && form->Session().Watch().Running() == 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([this] { return !form->Session().Loading() && !form->Session().Watch().Busy(); }, 20000));
   }
   // Pixels of the selection colour inside a tab: its mark.
   int MarkPixels(int tab) const {
@@ -86,7 +86,7 @@ TEST_F(WatchAll, NewItemsAreCountedOnTheirSitesTabInTheMenuAndTheTrayUntilRead) 
   form->show();
   ASSERT_TRUE(settings->ChBWatchAll->isChecked());
   Pass(FeedWatch::kFirstRoundDelayMs);
-  Pass(60000);
+  Pass(30000);  // every feed fetched once, none due again yet
   EXPECT_EQ(server.Requests().size(), 7u);
   for (int tab = 1; tab <= 3; ++tab) EXPECT_EQ(MarkPixels(tab), 0) << tab;
 

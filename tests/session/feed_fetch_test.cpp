@@ -223,14 +223,15 @@ TEST_F(Downloads, FeedsSharingAFileDoNotShareFreshness) {
   again.programFolder = env.dir.path();
   again.reporter = &reporter;
   session = std::make_unique<FeedSession>(again);
+  ASSERT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
   EXPECT_TRUE(Get(server.Url("/a/rss"), file));  // fresh, and A's own
   EXPECT_EQ(server.Requests().size(), 3u);
   EXPECT_TRUE(Get(server.Url("/b/rss"), file));
   EXPECT_EQ(ReadBytes(file), QByteArray("B"));
   EXPECT_EQ(server.Requests().size(), 4u);
-  const std::optional<FeedSource> source = FeedSourceIndex(env.Path("xml")).Find("1rss");
+  const std::optional<CopySource> source = session->Store().Copy("1rss");
   ASSERT_TRUE(source);
-  EXPECT_EQ(source->url, server.Url("/b/rss"));
+  EXPECT_EQ(source->address, server.Url("/b/rss"));
 }
 
 TEST_F(Downloads, HttpsAndRedirects) {

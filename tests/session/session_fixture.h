@@ -39,6 +39,8 @@ class SessionTest : public ::testing::Test {
     e.generalError = [this](const QString& text) { errors << text; };
     session = std::make_unique<FeedSession>(e);
     session->OnViewChanged = [this] { ++paints; };
+    // The store opens beside the program's thread; the program starts its first fetch later.
+    EXPECT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
   }
   ~SessionTest() override { session.reset(); }
 

@@ -45,11 +45,15 @@ class Watch : public SessionTest {
     options.watchAll = watchAll;
     session->ApplyOptions(options);
   }
-  // The time of both clocks moves on, and what falls due has its answers.
-  void Pass(int ms) {
+  // The time of both clocks moves on, and what falls due has its answers, stored.
+  void Pass(qint64 ms) {
     env.clock.fixed = env.clock.fixed.addMSecs(ms);
-    clock.Advance(ms);
-    ASSERT_TRUE(WaitUntil([this] { return !session->Loading() && session->Watch().Running() == 0; }, 20000));
+    clock.Advance(int(ms));
+    ASSERT_TRUE(WaitUntil([this] { return !session->Loading() && !session->Watch().Busy(); }, 20000));
+  }
+  // Moves on a minute at a time for `ms`, so what falls due meanwhile is fetched when it does.
+  void PassByMinutes(qint64 ms) {
+    for (qint64 done = 0; done < ms; done += 60000) Pass(std::min<qint64>(60000, ms - done));
   }
   // Requests per feed path, then forgotten.
   std::map<QString, std::vector<RecordedRequest>> Taken() {
@@ -67,15 +71,15 @@ class Watch : public SessionTest {
 TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen) {
   Options(true);
   Open(0);  // the archive on screen: every feed is the watch's
-  Pass(FeedWatch::kFirstRoundDelayMs);
-  Pass(kIntervalMs);  // the first round, spread over the interval
+  Pass(FeedWatch::kFirstRoundDelayMs);  // every feed is due at once
+  Pass(kIntervalMs / 2);
   auto taken = Taken();
   ASSERT_EQ(taken.size(), 7u);
   for (const auto& [path, requests] : taken) {
     EXPECT_EQ(requests.size(), 1u) << path.toStdString();
     EXPECT_TRUE(requests[0].headers.value("if-none-match").isEmpty()) << path.toStdString();
   }
-  EXPECT_EQ(server.MostAtOnce(), FeedWatch::kMaxRunning);
+  EXPECT_EQ(server.MostAtOnce(), FeedWatch::kMaxPerHost);  // one host: two at once
   EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty());  // the first read is all seen
   for (int site = 1; site <= 3; ++site) EXPECT_EQ(session->SiteNewCount(site), 0) << site;
 
@@ -120,9 +124,11 @@ TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen)
 
   // What was seen stays seen in the next run.
   session.reset();
-  SeenLinks again;
-  EXPECT_EQ(again.NewCount(env.Path("xml/23f3.xml")), 0);
-  EXPECT_EQ(again.NewCount(env.Path("xml/2f3.xml")), 0);
+  FeedStore again(env.Path("qv_store.db"));
+  again.Open({}, {});
+  ASSERT_TRUE(WaitUntil([&] { return again.IsReady(); }, 10000));
+  EXPECT_EQ(again.NewCount(StoreAddress(server.Url("/f3.xml"))), 0);
+  EXPECT_TRUE(again.Feed(StoreAddress(server.Url("/f3.xml")))->known);
 }
 
 TEST_F(Watch, AFailingFeedIsToldOnceOnTheStatusLineUntilItWorksAgain) {
@@ -134,16 +140,20 @@ TEST_F(Watch, AFailingFeedIsToldOnceOnTheStatusLineUntilItWorksAgain) {
   QStringList said;
   reporter.OnStatus = [&](const QString& text) { said << text; };
   Forget();
-  Pass(kIntervalMs + 5000);
-  Pass(kIntervalMs + 5000);
+  Taken();
+  // It fails, and is asked again less and less often: at most after 1, 2, 4 and 8 intervals.
+  PassByMinutes(16 * kIntervalMs);
+  const auto failing = Taken()["/f5.xml"].size();
+  EXPECT_GE(failing, 3u);
+  EXPECT_LE(failing, 5u);
   EXPECT_EQ(said.filter(QStringLiteral("f5.xml")).size(), 1) << said.join('|').toStdString();
   EXPECT_TRUE(said.filter(QStringLiteral("f5.xml"))[0].contains(QStringLiteral("HTTP 404")));
   EXPECT_TRUE(Balloons().isEmpty());
   EXPECT_TRUE(Sounds().isEmpty());
   Serve(5, {"back"});
-  Pass(kIntervalMs + 5000);
+  PassByMinutes(10 * kIntervalMs);
   server.Route("/f5.xml", TestResponse::Body("gone", 404));
-  Pass(kIntervalMs + 5000);
+  PassByMinutes(3 * kIntervalMs);
   EXPECT_EQ(said.filter(QStringLiteral("f5.xml")).size(), 2);
 }
 
@@ -156,7 +166,7 @@ TEST_F(Watch, WithTheOptionOffOnlyTheShownFeedIsFetchedAndNoOtherFileIsWritten) 
   EXPECT_EQ(taken.begin()->first, QStringLiteral("/f0.xml"));
   EXPECT_EQ(taken.begin()->second.size(), 4u);  // the first load and each tick
   session.reset();
-  EXPECT_EQ(FilesUnder(env.Path("xml")), (QStringList{"1f0.xml", "qv_sources.json"}));
+  EXPECT_EQ(FilesUnder(env.Path("xml")), (QStringList{"1f0.xml"}));
 }
 
 TEST(SeenLinks, FirstReadIsAllSeenArrivalsAreNewUntilShownAndTheRecordIsBounded) {
@@ -223,8 +233,8 @@ TEST_F(Watch, AFeedChosenWhileTheWatchFetchesItShowsTheCopyThatComes) {
   Open(0);
   server.Route("/f0.xml", TestResponse::After(1500, RssFeed("F0", {"late1", "late2"})));
   env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
-  clock.Advance(FeedWatch::kFirstRoundDelayMs);  // the round begins with "Платья"
-  ASSERT_EQ(session->Watch().Running(), 1);
+  clock.Advance(FeedWatch::kFirstRoundDelayMs);  // the watch begins with "Платья"
+  ASSERT_GE(session->Watch().Running(), 1);
   const size_t sounds = env.sound.played.size();
   const size_t balloons = env.tray.balloons.size();
   session->ChooseSite(1);  // the same feed, on its way already, with no copy yet
@@ -245,7 +255,7 @@ TEST_F(Watch, AFeedChosenWhileTheWatchFailsToFetchItSaysWhyOnce) {
   server.Route("/f0.xml", TestResponse::After(1000, "<html>no feed</html>"));
   env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
   clock.Advance(FeedWatch::kFirstRoundDelayMs);
-  ASSERT_EQ(session->Watch().Running(), 1);
+  ASSERT_GE(session->Watch().Running(), 1);
   session->ChooseSite(1);
   EXPECT_TRUE(session->Loading());
   ASSERT_TRUE(WaitUntil([this] { return session->Watch().Running() == 0 && !session->Loading(); }, 10000));
@@ -280,29 +290,171 @@ TEST_F(Watch, NewItemsOfTheShownFeedStayNewWhileTheWindowIsOutOfSight) {
   EXPECT_EQ(View().newItems, QList<int>{1});
 }
 
-TEST(NewItems, PlacesAndTheNextGoRoundAndTheRecordIsWrittenAMomentLater) {
-  ManualTimerClock clock;
+TEST(NewItems, PlacesAndTheNextGoRound) {
   QTemporaryDir dir;
-  const QString feed = dir.filePath("1feed.xml");
-  NewItems items;
-  items.Read(feed, {"a", "b"});  // the first read: all seen
-  const QStringList links = {"c", "a", "d", "b"};
-  EXPECT_EQ(items.Read(feed, links).arrived, 2);
-  EXPECT_EQ(items.Positions(feed, links), (QList<int>{0, 2}));
-  EXPECT_EQ(items.Next(feed, links, 0), 2);
-  EXPECT_EQ(items.Next(feed, links, 2), 0);  // round to the start
+  FeedStore store(dir.filePath("qv_store.db"));
+  store.Open({}, {});
+  ASSERT_TRUE(WaitUntil([&] { return store.IsReady(); }, 10000));
+  NewItems items(store);
+  const QString feed = QStringLiteral("http://example.org/feed");
+  int merged = 0;
+  store.Merge(feed, {"a", "b"}, {}, [&](const MergeResult&) { ++merged; });  // the first read: all seen
+  store.Merge(feed, {"c", "a", "d", "b"}, {}, [&](const MergeResult&) { ++merged; });
+  ASSERT_TRUE(WaitUntil([&] { return merged == 2; }, 10000));
+  const QStringList keys = {"c", "a", "d", "b"};
+  EXPECT_EQ(items.Positions(feed, keys), (QList<int>{0, 2}));
+  EXPECT_EQ(items.Next(feed, keys, 0), 2);
+  EXPECT_EQ(items.Next(feed, keys, 2), 0);  // round to the start
   EXPECT_TRUE(items.MarkSeen(feed, "c"));
   EXPECT_FALSE(items.MarkSeen(feed, "c"));
-  EXPECT_EQ(items.Next(feed, links, 2), 2);  // the only one left
+  EXPECT_EQ(items.Next(feed, keys, 2), 2);  // the only one left
   EXPECT_EQ(items.Count(feed), 1);
-  // Written once, a moment after the last change.
-  EXPECT_FALSE(QFileInfo::exists(SeenLinks::RecordPath(feed)));
-  clock.Advance(NewItems::kSaveDelayMs);
-  ASSERT_TRUE(QFileInfo::exists(SeenLinks::RecordPath(feed)));
-  SeenLinks reread;
-  EXPECT_EQ(reread.NewCount(feed), 1);
-  EXPECT_TRUE(reread.IsNew(feed, "d"));
-  items.MarkSeen(feed, "d");
-  items.SaveNow();
-  EXPECT_EQ(SeenLinks().NewCount(feed), 0);
+}
+
+namespace {
+
+// Feeds whose addresses end alike share one copy's file name; each is still a feed of its own.
+class WatchByAddress : public Watch {
+ protected:
+  void SetUp() override {
+    for (const char* cat : {"a", "b", "c", "d", "e"})
+      ServePath(QStringLiteral("/cat/%1/feed/").arg(cat), {QStringLiteral("%1-1").arg(cat), QStringLiteral("%1-2").arg(cat)});
+    ServePath("/other.xml", {"o1"});
+    auto url = [this](const char* cat) { return server.Url(QStringLiteral("/cat/%1/feed/").arg(cat)); };
+    UseSites({Site(QStringLiteral("Блог"), {{"A", url("a")}, {"B", url("b")}, {"C", url("c")}, {"D", url("d")}, {"E", url("e")}}),
+              Site(QStringLiteral("Другой"), {{"O", server.Url("/other.xml")}})});
+  }
+  void ServePath(const QString& path, const QStringList& items, QList<QPair<QByteArray, QByteArray>> headers = {}) {
+    TestResponse response = TestResponse::Body(RssFeed(path, items));
+    response.headers = headers;
+    server.Route(path, response);
+  }
+  // The watch on, the archive on screen, the first fetches done.
+  void Begin() {
+    Options(true);
+    Open(0);
+    Pass(FeedWatch::kFirstRoundDelayMs);
+    Taken();
+  }
+};
+
+}  // namespace
+
+TEST_F(WatchByAddress, FeedsSharingAFileNameAreEachFetchedAndCountedAndARenumberedListKeepsTheCounts) {
+  Options(true);
+  Open(0);
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  auto taken = Taken();
+  for (const char* cat : {"a", "b", "c", "d", "e"})
+    EXPECT_EQ(taken[QStringLiteral("/cat/%1/feed/").arg(cat)].size(), 1u) << cat;
+  // Two categories gain items: each counts its own, the site their sum.
+  ServePath("/cat/b/feed/", {"b-3", "b-1", "b-2"});
+  ServePath("/cat/d/feed/", {"d-3", "d-4", "d-1", "d-2"});
+  Pass(kIntervalMs + 5000);
+  EXPECT_EQ(session->SiteNewCount(1), 3);
+  EXPECT_EQ(Balloons().filter(QStringLiteral("Новые элементы")), QStringList{QStringLiteral("Новые элементы: Блог 3")});
+  session->ChooseSite(1);
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(session->CategoryNewCounts(), (QList<int>{0, 1, 0, 2, 0}));
+
+  // The first site goes: the tabs are numbered anew, and nothing is counted twice or lost.
+  ServePath("/other.xml", {"o2", "o1"});
+  Pass(kIntervalMs + 5000);
+  ASSERT_EQ(session->SiteNewCount(2), 1);
+  SiteList sites = session->Sites();
+  sites.erase(sites.begin() + 1);
+  session->SetSites(sites);
+  EXPECT_EQ(session->SiteNewCount(1), 1);
+  EXPECT_EQ(session->TotalNewCount(), 1);
+  // Put back (as a re-import would), it has its counts again.
+  SiteList again = session->Sites();
+  again.push_back(Site(QStringLiteral("Блог"), {{"A", server.Url("/cat/a/feed/")}, {"B", server.Url("/cat/b/feed/")},
+                                               {"C", server.Url("/cat/c/feed/")}, {"D", server.Url("/cat/d/feed/")},
+                                               {"E", server.Url("/cat/e/feed/")}}));
+  session->SetSites(again);
+  EXPECT_EQ(session->SiteNewCount(2), 3);
+  EXPECT_EQ(session->TotalNewCount(), 4);
+}
+
+TEST_F(WatchByAddress, TheServersWindowsAreHonouredAndAPermanentMoveIsRemembered) {
+  ServePath("/cat/a/feed/", {"a-1"}, {{"Cache-Control", "max-age=7200"}});
+  server.Route("/cat/b/feed/", [] {
+    TestResponse busy = TestResponse::Body("busy", 429);
+    busy.headers = {{"Retry-After", "10800"}};
+    return busy;
+  }());
+  server.Route("/cat/c/feed/", TestResponse::Body(
+      "<rss version=\"2.0\"><channel><title>C</title><ttl>240</ttl><item><title>c</title><link>http://x/c</link></item>"
+      "</channel></rss>"));
+  server.Route("/cat/d/feed/", TestResponse::Redirect(server.Url("/moved/d.xml"), 301));
+  ServePath("/moved/d.xml", {"d-1"});
+  Begin();
+  // Two hours at the one-minute setting: the others every minute; these never inside their windows.
+  std::map<QString, size_t> asked;
+  for (int minute = 0; minute < 119; ++minute) {
+    Pass(60000);
+    for (const auto& [path, requests] : Taken()) asked[path] += requests.size();
+  }
+  EXPECT_GE(asked["/cat/e/feed/"], 100u);  // every minute
+  EXPECT_EQ(asked["/cat/a/feed/"], 0u);  // max-age: two hours from the first fetch
+  EXPECT_EQ(asked["/cat/b/feed/"], 0u);  // Retry-After: three hours
+  EXPECT_EQ(asked["/cat/c/feed/"], 0u);  // ttl: four hours
+  // After a 301, the new address is asked directly: one request per poll.
+  EXPECT_EQ(asked["/cat/d/feed/"], 0u);
+  EXPECT_GE(asked["/moved/d.xml"], 100u);
+  // Past the windows, each is asked again.
+  PassByMinutes(2 * 3600000 + 120000);
+  const auto later = Taken();
+  for (const char* path : {"/cat/a/feed/", "/cat/b/feed/", "/cat/c/feed/"}) EXPECT_FALSE(later.count(path) == 0) << path;
+}
+
+TEST_F(WatchByAddress, AChangedIntervalAppliesAtOnceAndGzipIsAskedFor) {
+  SessionOptions options;
+  options.timeOut = QStringLiteral("60");
+  options.watchAll = true;
+  session->ApplyOptions(options);
+  Open(0);
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  auto taken = Taken();
+  ASSERT_EQ(taken["/cat/a/feed/"].size(), 1u);
+  EXPECT_TRUE(taken["/cat/a/feed/"][0].headers.value("accept-encoding").contains("gzip"));
+  Pass(5 * 60000);
+  EXPECT_TRUE(Taken().empty());
+  options.timeOut = QStringLiteral("1");
+  session->OptionsChanged(options);
+  Pass(1000);  // due a minute after the last fetch, which is past
+  EXPECT_EQ(Taken().size(), 6u);
+}
+
+TEST_F(WatchByAddress, EarlierRecordsAreTakenOverOnceAndADamagedStoreFloodsNothing) {
+  // The records of a run before the store: the index of copies and a record of seen links.
+  session.reset();
+  QDir(env.dir.path()).remove("qv_store.db");
+  const QString a = server.Url("/cat/a/feed/");
+  ASSERT_TRUE(WriteBytes(env.Path("xml/qv_sources.json"),
+                         QStringLiteral(R"({"version":1,"files":{"1":{"url":"%1","etag":"","modified":""}}})").arg(a).toUtf8()));
+  ASSERT_TRUE(SeenLinks::WriteRecord(env.Path("xml/1"), {"a-new"}, {"a-1", "a-2"}));
+  SessionEnvironment e;
+  e.programFolder = env.dir.path();
+  e.reporter = &reporter;
+  e.clock = &env.clock;
+  e.connection = &env.connection;
+  session = std::make_unique<FeedSession>(e);
+  ASSERT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
+  EXPECT_EQ(session->Store().NewCount(StoreAddress(a)), 1);
+  EXPECT_FALSE(QFileInfo::exists(env.Path("xml/qv_sources.json")));
+  EXPECT_FALSE(QFileInfo::exists(env.Path("xml/qv_seen")));
+  EXPECT_EQ(session->Store().Copy("1")->address, a);
+
+  // A store that cannot be read: a message, and no feed counts anything new on its first read.
+  session.reset();
+  ASSERT_TRUE(WriteBytes(env.Path("qv_store.db"), QByteArray("garbage").repeated(1000)));
+  session = std::make_unique<FeedSession>(e);
+  ASSERT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
+  SetUp();
+  Begin();
+  EXPECT_TRUE(Balloons().join('|').contains(QStringLiteral("создано заново"))) << Balloons().join('|').toStdString();
+  EXPECT_EQ(session->TotalNewCount(), 0);
+  Pass(kIntervalMs + 5000);
+  EXPECT_EQ(session->TotalNewCount(), 0);
 }

@@ -12,6 +12,22 @@
 
 namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
+
+// What a fetch's end says for the feed's next due time.
+FetchOutcome OutcomeOf(const FetchEnd& end, qint64 now, bool whole) {
+  FetchOutcome outcome;
+  outcome.now = now;
+  outcome.answered = end.kind == FetchEnd::Kind::Saved;
+  outcome.status = end.status;
+  outcome.whole = whole;
+  outcome.cacheControl = end.cacheControl;
+  outcome.expires = end.expires;
+  outcome.date = end.date;
+  outcome.retryAfter = end.retryAfter;
+  outcome.hints = end.parsed ? &end.parsed->Hints() : nullptr;
+  outcome.jitter = QRandomGenerator::global()->generateDouble();
+  return outcome;
+}
 }  // namespace
 
 QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived) {
@@ -266,18 +282,7 @@ void FeedWatch::Settled(const QString& address, const FetchEnd& end, bool whole,
     return;
   }
   const bool answered = end.kind == Kind::Saved;
-  FetchOutcome outcome;
-  outcome.now = now;
-  outcome.answered = answered;
-  outcome.status = end.status;
-  outcome.whole = whole;
-  outcome.cacheControl = end.cacheControl;
-  outcome.expires = end.expires;
-  outcome.date = end.date;
-  outcome.retryAfter = end.retryAfter;
-  outcome.hints = end.parsed ? &end.parsed->Hints() : nullptr;
-  outcome.jitter = QRandomGenerator::global()->generateDouble();
-  state = AfterFetch(state, outcome, IntervalMs());
+  state = AfterFetch(state, OutcomeOf(end, now, whole), IntervalMs());
   if (answered && !end.unchanged) {
     state.etag = end.answer.etag;
     state.lastModified = end.answer.lastModified;
@@ -315,19 +320,7 @@ void FeedWatch::ViewFetched(const QString& url, const FetchEnd& end, bool whole)
   if (closed_ || found == entries_.end() || found->running || end.kind == FetchEnd::Kind::Fresh ||
       end.kind == FetchEnd::Kind::Cancelled || end.kind == FetchEnd::Kind::Offline)
     return;
-  FeedState state = State(address);
-  FetchOutcome outcome;
-  outcome.now = Now();
-  outcome.answered = end.kind == FetchEnd::Kind::Saved;
-  outcome.status = end.status;
-  outcome.whole = whole;
-  outcome.cacheControl = end.cacheControl;
-  outcome.expires = end.expires;
-  outcome.date = end.date;
-  outcome.retryAfter = end.retryAfter;
-  outcome.hints = end.parsed ? &end.parsed->Hints() : nullptr;
-  outcome.jitter = QRandomGenerator::global()->generateDouble();
-  state = AfterFetch(state, outcome, IntervalMs());
+  const FeedState state = AfterFetch(State(address), OutcomeOf(end, Now(), whole), IntervalMs());
   if (env_.newItems) env_.newItems->Store().PutFeed(address, state);
   Queue(address, *found, state.due);
   if (enabled_) Pump();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -208,4 +209,30 @@ TEST_F(Store, ShownWhileAMergeIsOnItsWayStaysSeen) {
   ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }, 10000));
   EXPECT_FALSE(store->IsNew(kFeed, "b"));
   EXPECT_EQ(result->newCount, 1);
+}
+
+TEST_F(Store, KilledWhileWritingItLosesAtMostTheBatchInFlight) {
+  for (int run = 0; run < 3; ++run) {
+    QProcess writer;
+    writer.start(QStringLiteral(QUORVANE_STORE_WRITER), {path});
+    ASSERT_TRUE(writer.waitForStarted(10000));
+    int told = -1;
+    // Killed at a different moment each run, in the middle of its writes.
+    const int until = 20 + run * 17;
+    while (told < until && writer.waitForReadyRead(10000))
+      for (const QByteArray& line : writer.readAll().split('\n'))
+        if (line.startsWith("in ")) told = line.mid(3).toInt();
+    ASSERT_GE(told, until);
+    writer.kill();  // SIGKILL: no close, no flush
+    writer.waitForFinished(10000);
+    FeedStore::Opening opening{};
+    auto store = OpenStore(&opening);
+    EXPECT_EQ(opening, FeedStore::Opening::Opened);
+    // Every batch it said was in is there; the store counts them as new.
+    EXPECT_GE(store->NewCount(QStringLiteral("http://example.org/feed")), told + 1);
+    store->Close();
+    QFile::remove(path);
+    QFile::remove(path + "-wal");
+    QFile::remove(path + "-shm");
+  }
 }

@@ -27,7 +27,7 @@ QString StoreOf(int feeds) {
     const QString address = QStringLiteral("https://site%1.example.org/category/%2/feed/").arg(f / 3).arg(f % 3);
     QStringList keys;
     for (int i = 0; i < 10; ++i) keys << QStringLiteral("https://site%1.example.org/news/%2-%3").arg(f / 3).arg(f).arg(i);
-    auto texts = [&keys](int i) {
+    auto texts = [keys](int i) {
       return StoredItem{{}, QStringLiteral("Заголовок новости ") + keys[i], keys[i], QStringLiteral("Mon, 14 Dec 2026 10:00:00 +0000"),
                         QString(400, u'т')};
     };

@@ -85,6 +85,7 @@ TForm1::~TForm1() {
   session_->OnViewChanged = nullptr;
   session_->OnCategoriesChanged = nullptr;
   session_->OnCountsChanged = nullptr;
+  session_->OnSiteCountsChanged = nullptr;
   session_->OnLoading = nullptr;
   for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
   hide();
@@ -172,6 +173,7 @@ void TForm1::ConnectSession() {
   session.OnViewChanged = [this] { view_->Show(session_->View()); };
   session.OnCategoriesChanged = [this] { FillCategories(); };
   session.OnCountsChanged = [this] { ShowNewCounts(); };
+  session.OnSiteCountsChanged = [this](const QList<int>& sites) { ShowNewCounts(&sites); };
   session.SetWindowShown(false);  // until the window is on screen
   session.OnLoading = [this](bool loading) {
     if (pointerFollowsLoading_) SetBusyPointer(loading);

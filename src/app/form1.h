@@ -127,7 +127,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool WindowKey(QObject* receiver, QKeyEvent* event);
   void OpenShownLink();
   // The counts of new items on the tabs, in "Категория" and in the tray's hint.
-  void ShowNewCounts();
+  // The counts of new items: of the sites given, or of every site.
+  void ShowNewCounts(const QList<int>* sites = nullptr);
 
   // The window state file.
   void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender);

@@ -134,22 +134,33 @@ void TForm1::FillCategories() {
   EnableByEntries(N3_);
 }
 
-void TForm1::ShowNewCounts() {
+void TForm1::ShowNewCounts(const QList<int>* sites) {
   if (destroying_) return;
   // The marks change only where a count did, so a long strip is laid out once at most.
   TRuvTabsList& tabs = RuvTabSet1_->TabsList();
   std::vector<std::pair<int, int>> changed;
-  for (int i = 0; i < tabs.Count(); ++i)
+  auto look = [&](int i) {
     if (const int count = session_->SiteNewCount(i); count != tabs.Mark(i)) changed.emplace_back(i, count);
+  };
+  if (sites) {
+    for (int i : *sites)
+      if (i >= 0 && i < tabs.Count()) look(i);
+  } else {
+    for (int i = 0; i < tabs.Count(); ++i) look(i);
+  }
   if (!changed.empty()) {
     tabs.BeginUpdate();
     for (const auto& [tab, count] : changed) tabs.PutMark(tab, count);
     tabs.EndUpdate();
   }
-  const QStringList names = session_->CategoryNames();
-  const QList<int> counts = session_->CategoryNewCounts();
-  const QList<QAction*> entries = N3_->actions();
-  for (int k = 0; k < entries.size() && k < names.size(); ++k) entries[k]->setText(CategoryCaption(names[k], counts.value(k)));
+  // The categories are the shown site's: they change only with it.
+  if (!sites || sites->contains(session_->Site())) {
+    const QStringList names = session_->CategoryNames();
+    const QList<int> counts = session_->CategoryNewCounts();
+    const QList<QAction*> entries = N3_->actions();
+    for (int k = 0; k < entries.size() && k < names.size(); ++k)
+      entries[k]->setText(CategoryCaption(names[k], counts.value(k)));
+  }
   if (services_.tray) {
     const int total = session_->TotalNewCount();
     services_.tray->SetToolTip(total > 0 ? QCoreApplication::applicationName() + QStringLiteral(": новых элементов %1").arg(total)

@@ -98,7 +98,8 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
   // The body is read as a feed on the worker that checks it, so the copy is parsed once; one
   // that is no feed never replaces a copy that is.
   std::shared_ptr<std::shared_ptr<FeedIndex>> parsed = fetch->parsed_;
-  BodyCheck check = [parsed, fileName, keep = context.keep](const QString& body) -> std::optional<QString> {
+  BodyCheck check = [parsed, fileName, keep = context.keep,
+                     watch = context.lane == AsideLane::Watch](const QString& body) -> std::optional<QString> {
     std::optional<QString> problem;
     try {
       auto feed = std::make_shared<FeedIndex>(FeedIndex::Read(body));
@@ -109,7 +110,9 @@ FeedFetchPtr FeedFetch::Start(const FetchContext& context, const QString& fileUR
     } catch (const FeedDocumentError& error) {
       problem = error.Message();
     }
-    if (problem && (!keep || (QFileInfo::exists(fileName) && !FeedFileProblem(fileName)))) return problem;
+    // The watch never makes a first copy of what is no feed; nor does any fetch replace a
+    // copy that is one.
+    if (problem && (!keep || watch || (QFileInfo::exists(fileName) && !FeedFileProblem(fileName)))) return problem;
     return std::nullopt;
   };
   FeedFetch* self = fetch.get();

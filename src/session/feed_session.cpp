@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
+#include <algorithm>
 #include <QFileInfo>
 
 #include "archive/archive_templates.h"
@@ -39,7 +41,7 @@ FeedSession::FeedSession(SessionEnvironment environment)
               QDir(env_.programFolder).filePath(QStringLiteral("xml"))}),
       alive_(std::make_shared<FeedSession*>(this)) {
   downloader_.SetCopyBook(&copyBook_);
-  store_.OnCountChanged = [this](const QString&) { CountsChanged(); };
+  store_.OnCountChanged = [this](const QString& address) { FeedCountChanged(address); };
   // Earlier records beside the copies go into the store once; a store that had to be made
   // anew, or that cannot be used, is told of.
   const QString feedFolder = QDir(env_.programFolder).filePath(QStringLiteral("xml"));
@@ -139,8 +141,53 @@ void FeedSession::Begin() {
 
 void FeedSession::SetSites(SiteList sites) {
   sites_ = std::move(sites);
+  MapAddresses();
   WatchSites();
   CountsChanged();
+}
+
+void FeedSession::MapAddresses() {
+  sitesOf_.clear();
+  countedByAddress_.clear();
+  total_ = 0;
+  for (int site = 1; site < int(sites_.size()); ++site) {
+    const TRSSItemData* record = sites_[site].data.get();
+    if (!record) continue;
+    for (int category = 0; category < record->Count(); ++category)
+      if (const std::optional<QString> url = CurrentFeedUrl(site, record, category)) {
+        const QString address = StoreAddress(*url);
+        // Listed twice, counted twice, as the site's tab counts it.
+        sitesOf_[address] << site;
+      }
+  }
+  for (auto it = sitesOf_.cbegin(); it != sitesOf_.cend(); ++it) {
+    const int count = newItems_.Count(it.key());
+    countedByAddress_.insert(it.key(), count);
+    total_ += count * int(it->size());
+  }
+}
+
+void FeedSession::FeedCountChanged(const QString& address) {
+  const auto sites = sitesOf_.constFind(address);
+  if (sites == sitesOf_.cend()) return;
+  const int count = newItems_.Count(address);
+  int& before = countedByAddress_[address];
+  total_ += (count - before) * int(sites->size());
+  before = count;
+  const bool waiting = !sitesChanged_.isEmpty();
+  for (int site : *sites) sitesChanged_.insert(site);
+  if (waiting || closed_) return;
+  // The feeds a batch of the store changes are told together.
+  QTimer::singleShot(0, &owner_, [this] {
+    QList<int> sites(sitesChanged_.cbegin(), sitesChanged_.cend());
+    sitesChanged_.clear();
+    std::sort(sites.begin(), sites.end());
+    if (closed_ || !Watching()) return;
+    if (OnSiteCountsChanged)
+      OnSiteCountsChanged(sites);
+    else
+      CountsChanged();
+  });
 }
 
 void FeedSession::WatchSites() {
@@ -189,11 +236,7 @@ QList<int> FeedSession::CategoryNewCounts() {
   return counts;
 }
 
-int FeedSession::TotalNewCount() {
-  int count = 0;
-  for (int site = 1; site < int(sites_.size()); ++site) count += SiteNewCount(site);
-  return count;
-}
+int FeedSession::TotalNewCount() { return Watching() ? total_ : 0; }
 
 void FeedSession::CountsChanged() {
   if (!closed_ && OnCountsChanged) OnCountsChanged();
@@ -497,7 +540,7 @@ void FeedSession::UpdateTick() {
 void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end) {
   if (closed_) return;
   // The view's fetch is the watch's too: the feed is not asked for again before it is due.
-  if (Watching()) watch_.ViewFetched(url, end, false);
+  if (Watching()) watch_.ViewFetched(url, end);
   if (choice != choice_) return;
   SetFetch(nullptr);
   if (!end.copy && end.kind == FetchEnd::Kind::Fresh && watch_.Fetching(file)) {

@@ -154,8 +154,10 @@ class FeedSession {
   int TotalNewCount();
   FeedWatch& Watch() { return watch_; }
   FeedStore& Store() { return store_; }
-  // Told when a count of new items may have changed.
+  // Told when any count of new items may have changed (the sites or the option changed).
   std::function<void()> OnCountsChanged;
+  // Told, once for the feeds that changed together, which sites' counts changed.
+  std::function<void(const QList<int>& sites)> OnSiteCountsChanged;
 
   // Told after every change of View(); after a change of the site's categories; when a
   // download for the view starts or ends.
@@ -190,6 +192,9 @@ class FeedSession {
   // The shown item is seen now; the marks of the jump list follow.
   void NoteShown();
   void CountsChanged();
+  // A feed's count changed: its sites are told a moment later, with the others that change.
+  void FeedCountChanged(const QString& address);
+  void MapAddresses();
 
   // The store as the downloader's book of where each copy came from.
   class StoreCopyBook : public CopyBook {
@@ -238,6 +243,10 @@ class FeedSession {
   NewItems newItems_{store_};
   std::weak_ptr<const FeedIndex> counted_;  // the shown feed's parse last counted
   QString counting_;                        // the shown file whose copy is being counted
+  QHash<QString, QList<int>> sitesOf_;      // the sites each listed address belongs to
+  QSet<int> sitesChanged_;                  // sites whose counts changed, not yet told
+  int total_ = 0;                           // new items of every listed address
+  QHash<QString, int> countedByAddress_;  // each listed address's count as total_ has it
   FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
   AsideGuard aside_;                      // the copy read beside the view; last, so it goes first

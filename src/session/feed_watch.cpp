@@ -14,12 +14,14 @@ namespace {
 const QString kUpdateTitle = QStringLiteral("Обновление");
 
 // What a fetch's end says for the feed's next due time.
-FetchOutcome OutcomeOf(const FetchEnd& end, qint64 now, bool whole) {
+FetchOutcome OutcomeOf(const FetchEnd& end, qint64 now, const MergeResult& merged) {
   FetchOutcome outcome;
   outcome.now = now;
   outcome.answered = end.kind == FetchEnd::Kind::Saved;
   outcome.status = end.status;
-  outcome.whole = whole;
+  outcome.arrived = merged.arrived;
+  outcome.window = merged.window;
+  outcome.spanMs = end.parsed ? NewestSpanMs(*end.parsed) : 0;
   outcome.cacheControl = end.cacheControl;
   outcome.expires = end.expires;
   outcome.date = end.date;
@@ -259,16 +261,17 @@ void FeedWatch::Fetched(const QString& address, FetchEnd end) {
     env_.newItems->Read(address, end.parsed, from, [this, alive = alive_, address, end](const MergeResult& result) {
       if (!*alive) return;
       --settling_;
-      Settled(address, end, result.whole, result.arrived);
+      Settled(address, end, result);
     });
   } else {
-    Settled(address, end, false, 0);
+    Settled(address, end, {});
   }
   if (OnFetchEnded) OnFetchEnded(entry.feed.file, end);
   Pump();
 }
 
-void FeedWatch::Settled(const QString& address, const FetchEnd& end, bool whole, int arrived) {
+void FeedWatch::Settled(const QString& address, const FetchEnd& end, const MergeResult& merged) {
+  const int arrived = merged.arrived;
   const auto found = entries_.find(address);
   if (closed_ || found == entries_.end()) return;
   Entry& entry = *found;
@@ -282,7 +285,7 @@ void FeedWatch::Settled(const QString& address, const FetchEnd& end, bool whole,
     return;
   }
   const bool answered = end.kind == Kind::Saved;
-  state = AfterFetch(state, OutcomeOf(end, now, whole), IntervalMs());
+  state = AfterFetch(state, OutcomeOf(end, now, merged), IntervalMs());
   if (answered && !end.unchanged) {
     state.etag = end.answer.etag;
     state.lastModified = end.answer.lastModified;
@@ -314,13 +317,13 @@ void FeedWatch::Settled(const QString& address, const FetchEnd& end, bool whole,
   Pump();
 }
 
-void FeedWatch::ViewFetched(const QString& url, const FetchEnd& end, bool whole) {
+void FeedWatch::ViewFetched(const QString& url, const FetchEnd& end) {
   const QString address = StoreAddress(url);
   const auto found = entries_.find(address);
   if (closed_ || found == entries_.end() || found->running || end.kind == FetchEnd::Kind::Fresh ||
       end.kind == FetchEnd::Kind::Cancelled || end.kind == FetchEnd::Kind::Offline)
     return;
-  const FeedState state = AfterFetch(State(address), OutcomeOf(end, Now(), whole), IntervalMs());
+  const FeedState state = AfterFetch(State(address), OutcomeOf(end, Now(), {}), IntervalMs());
   if (env_.newItems) env_.newItems->Store().PutFeed(address, state);
   Queue(address, *found, state.due);
   if (enabled_) Pump();

@@ -62,7 +62,7 @@ class FeedWatch {
   // The store has opened: the feeds are due as it says.
   void Reschedule();
   // The view fetched a feed itself: it counts as the watch's fetch of that address.
-  void ViewFetched(const QString& url, const FetchEnd& end, bool whole);
+  void ViewFetched(const QString& url, const FetchEnd& end);
   // Ends every fetch and stops the timer; nothing more is reported.
   void Close();
 
@@ -97,7 +97,7 @@ class FeedWatch {
   void Unqueue(const QString& address, Entry& entry);
   void Start(const QString& address, Entry& entry);
   void Fetched(const QString& address, FetchEnd end);
-  void Settled(const QString& address, const FetchEnd& end, bool whole, int arrived);
+  void Settled(const QString& address, const FetchEnd& end, const MergeResult& merged);
   void ReportWhenQuiet();
   void Report(const ReportRequest& request);
   qint64 Now() const;

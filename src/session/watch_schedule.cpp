@@ -3,6 +3,7 @@
 #include <QList>
 #include <QTimeZone>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -14,7 +15,38 @@ std::optional<qint64> HttpDateMs(const QByteArray& value) {
 
 qint64 BackOffSteps(int failures) { return std::min<qint64>(schedule::kMaxBackOff, qint64(1) << std::clamp(failures - 1, 0, 4)); }
 
+// A feed read again before half its window is replaced, so no item leaves it unread: by what
+// the last copy brought, and by how fast its newest items were published. 0: the interval.
+qint64 Sooner(qint64 sooner, const FetchOutcome& outcome, qint64 intervalMs) {
+  const qint64 current = sooner > 0 ? std::min(sooner, intervalMs) : intervalMs;
+  qint64 next = current;
+  if (outcome.window > 0 && outcome.arrived * 2 > outcome.window)
+    next = current * outcome.window / (2 * outcome.arrived);
+  else if (outcome.window > 0 && outcome.arrived * 4 < outcome.window)
+    next = current * 3 / 2;  // slower than feared: back towards the interval
+  if (outcome.window >= 4 && outcome.spanMs > 0) next = std::min(next, outcome.spanMs / 2);
+  next = std::max(next, schedule::kSoonestMs);
+  return next >= intervalMs ? 0 : next;
+}
+
 }  // namespace
+
+qint64 NewestSpanMs(const FeedIndex& feed, int count) {
+  qint64 newest = std::numeric_limits<qint64>::min(), oldest = std::numeric_limits<qint64>::max();
+  int dated = 0;
+  for (int i = 0; i < std::min(count, feed.ItemCount()); ++i) {
+    QString text = feed.Field(i, ItemField::PubDate).trimmed();
+    if (text.isEmpty()) text = feed.Field(i, ItemField::DcDate).trimmed();
+    QDateTime at = QDateTime::fromString(text, Qt::RFC2822Date);
+    if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
+    if (!at.isValid()) continue;
+    const qint64 ms = at.toMSecsSinceEpoch();
+    newest = std::max(newest, ms);
+    oldest = std::min(oldest, ms);
+    ++dated;
+  }
+  return dated >= 2 ? newest - oldest : 0;
+}
 
 std::optional<qint64> RetryAfterMs(const QByteArray& value, qint64 now) {
   const QByteArray text = value.trimmed();
@@ -105,10 +137,7 @@ FeedState AfterFetch(FeedState state, const FetchOutcome& outcome, qint64 interv
     if (outcome.hints) {
       state.hintMs = std::min(ChannelIntervalMs(*outcome.hints), schedule::kLongestWaitMs);
       state.skip = SkipMask(*outcome.hints);
-      // A copy that was all new may have had items before it that were never read.
-      state.soonerMs = outcome.whole
-                           ? std::max(schedule::kSoonestMs, (state.soonerMs > 0 ? state.soonerMs : intervalMs) / 2)
-                           : 0;
+      state.soonerMs = Sooner(state.soonerMs, outcome, intervalMs);
     }
     state.due = NextDue(state, intervalMs);
     state.dueReason = state.notBefore > now + intervalMs || state.hintMs > intervalMs ? DueReason::ServerHint

@@ -14,7 +14,9 @@ struct FetchOutcome {
   qint64 now = 0;           // ms since the epoch
   bool answered = false;    // a body or a 304 came
   int status = 0;           // HTTP status; 0 when no answer came
-  bool whole = false;       // every item of the copy was new
+  int arrived = 0;          // items new with this copy
+  int window = 0;           // the copy's items
+  qint64 spanMs = 0;        // how long the newest items of the copy took to be published; 0 unknown
   QByteArray cacheControl, expires, date, retryAfter;
   const ChannelHints* hints = nullptr;  // the channel's own, when a body came
   double jitter = 0.5;      // 0..1, spreads the back-off
@@ -39,6 +41,10 @@ qint64 ChannelIntervalMs(const ChannelHints& hints);
 // The hours and days a channel asks not to be read, as a mask: hours in bits 0..23 (UTC),
 // days Monday..Sunday in bits 24..30.
 int SkipMask(const ChannelHints& hints);
+
+// How long the first `count` items of the copy (the newest, as feeds list them) took to be
+// published, by their dates; 0 when fewer than two have a readable date.
+qint64 NewestSpanMs(const FeedIndex& feed, int count = 10);
 
 // The feed's state after a fetch with this outcome, its next due time included.
 FeedState AfterFetch(FeedState state, const FetchOutcome& outcome, qint64 intervalMs);

@@ -176,7 +176,8 @@ struct FeedStore::Connection {
         if (Step(there)) continue;
       }
       ++distinct;
-      const StoredItem item = texts ? texts(i) : StoredItem{};
+      // Texts are kept for new items only: a seen one is shown from its feed, if at all.
+      const StoredItem item = texts && known ? texts(i) : StoredItem{};
       bool fresh = known;
       // An item an earlier record knew by its link keeps what was seen of it.
       if (!item.link.isEmpty() && item.link != keys[i]) {
@@ -231,6 +232,7 @@ struct FeedStore::Connection {
     }
     result.newCount = int(freshKeys.size());
     result.whole = known && distinct > 0 && result.arrived == distinct;
+    result.window = distinct;
     return result;
   }
 };
@@ -511,8 +513,9 @@ bool FeedStore::MarkSeen(const QString& address, const QString& key) {
   if (it == fresh_.end() || !it->remove(key)) return false;
   if (it->isEmpty()) fresh_.erase(it);
   Queue([address, key](Connection& db) {
-    if (sqlite3_stmt* s =
-            db.Use("UPDATE items SET fresh = 0 WHERE feed = (SELECT id FROM feeds WHERE address = ?) AND key = ?")) {
+    if (sqlite3_stmt* s = db.Use(
+            "UPDATE items SET fresh = 0, title = '', date = '', text = '' WHERE feed = (SELECT id FROM feeds WHERE address = ?)"
+            " AND key = ?")) {
       Connection::Bind(s, 1, address);
       Connection::Bind(s, 2, key);
       db.Step(s);
@@ -582,7 +585,7 @@ void FeedStore::ScheduleBatch() {
 }
 
 void FeedStore::RunBatch() {
-  if (closed_ || !ready_ || batchRunning_ || pending_.empty() || !db_) return;
+  if (closed_ || flushing_ || !ready_ || batchRunning_ || pending_.empty() || !db_) return;
   struct InFlight {
     std::vector<Op> ops;
     std::atomic<bool> started{false};
@@ -614,7 +617,8 @@ void FeedStore::RunBatch() {
 
 void FeedStore::Flush() {
   if (!db_) return;
-  // The batch under way ends, or never starts and runs here.
+  // No batch goes to the writer meanwhile: the one under way ends, or never starts and runs here.
+  flushing_ = true;
   aside_.Settle();
   if (inFlight_) {
     auto run = std::exchange(inFlight_, nullptr);
@@ -631,6 +635,7 @@ void FeedStore::Flush() {
     if (!db_->Exec("COMMIT")) db_->Exec("ROLLBACK");
     for (auto& answer : std::exchange(db_->answers, {})) answer();
   }
+  flushing_ = false;
 }
 
 void FeedStore::Close() {

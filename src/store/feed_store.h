@@ -1,8 +1,9 @@
 #pragma once
 // What the program learns of every feed beyond the files of the site list. Per feed address
 // (as it is requested): what the server said of it (validators, hints, a permanent move),
-// when it was fetched and is due, how it failed. Per item (by its key): its texts as shown,
-// when it was first seen, whether it is new. An SQLite database in the data folder, in WAL
+// when it was fetched and is due, how it failed. Per item (by its key): when it was first
+// seen, whether it is new, and while it is new its texts as shown (a seen item is shown
+// from its feed, if at all, so its texts are let go). An SQLite database in the data folder, in WAL
 // mode, written by one writer beside the program's thread in batches; the program's thread
 // holds only the feeds' states and the keys of the new items, never the items themselves.
 //
@@ -55,6 +56,7 @@ struct MergeResult {
   int arrived = 0;    // items that are new since this copy
   int newCount = 0;   // new items of the feed, kept ones that left it included
   bool whole = false; // every item of the copy arrived with it: some may have come and gone unseen
+  int window = 0;     // the copy's items, each counted once
   QStringList titles; // the titles of the arrived items, first ones first
 };
 
@@ -151,6 +153,7 @@ class FeedStore {
   bool closed_ = false;
   bool batchRunning_ = false;
   bool batchSoon_ = false;
+  bool flushing_ = false;
   std::vector<Op> pending_;
   QHash<QString, FeedState> feeds_;
   QHash<QString, QSet<QString>> fresh_;  // the new items' keys, by address

@@ -93,10 +93,15 @@ TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen)
   }
   EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty());
 
-  // Two items come to the top of "Футбол": two new ones for "Спорт", one balloon naming it.
+  // Two items come to the top of "Футбол": two new ones for "Спорт", one balloon naming it;
+  // only that site is told its count changed.
+  std::vector<QList<int>> told;
+  session->OnSiteCountsChanged = [&](const QList<int>& sites) { told.push_back(sites); };
   Serve(3, {"goal1", "goal2", "f3a", "f3b"});
   Forget();
   Pass(kIntervalMs + 5000);
+  ASSERT_TRUE(WaitUntil([&] { return !told.empty(); }, 5000));
+  EXPECT_EQ(told, std::vector<QList<int>>{QList<int>{2}});
   EXPECT_EQ(session->SiteNewCount(2), 2);
   EXPECT_EQ(session->SiteNewCount(1), 0);
   EXPECT_EQ(session->SiteNewCount(3), 0);
@@ -262,6 +267,8 @@ TEST_F(Watch, AFeedChosenWhileTheWatchFailsToFetchItSaysWhyOnce) {
   // What the view's own fetch would have said, and nothing of another feed on screen.
   EXPECT_TRUE(LastBalloon().contains(QStringLiteral("Список пуст."))) << LastBalloon().toStdString();
   EXPECT_FALSE(LastBalloon().contains(QStringLiteral("уже загружается")));
+  // What is no feed never became the feed's first copy.
+  EXPECT_FALSE(QFileInfo::exists(env.Path("xml/1f0.xml")));
 }
 
 // While the window is out of sight, the shown feed's new items stay new, and are told as the

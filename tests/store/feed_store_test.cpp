@@ -81,10 +81,14 @@ TEST_F(Store, ArrivalsAreCountedOnceAndUnseenItemsStayAfterTheyLeaveTheFeed) {
   ASSERT_TRUE(WaitUntil([&] { return items.has_value(); }, 10000));
   ASSERT_EQ(items->size(), 22u);  // ten in the feed, twelve that left it
   EXPECT_EQ(items->front().key, QStringLiteral("h0"));
-  EXPECT_EQ((*items)[10].title.left(10), QStringLiteral("Заголовок "));
+  // A new item that left keeps its texts; a seen one is not kept with them.
+  const auto g0 = std::find_if(items->begin(), items->end(), [](const StoredItem& i) { return i.key == "g0"; });
+  ASSERT_NE(g0, items->end());
+  EXPECT_EQ(g0->title, QStringLiteral("Заголовок g0"));
   const auto g1 = std::find_if(items->begin(), items->end(), [](const StoredItem& i) { return i.key == "g1"; });
   ASSERT_NE(g1, items->end());
   EXPECT_FALSE(fresh[int(g1 - items->begin())]);
+  EXPECT_TRUE(g1->title.isEmpty());
 
   // Everything as it was in the next run.
   store->Close();
@@ -235,4 +239,27 @@ TEST_F(Store, KilledWhileWritingItLosesAtMostTheBatchInFlight) {
     QFile::remove(path + "-wal");
     QFile::remove(path + "-shm");
   }
+}
+
+TEST_F(Store, AFlushWhileTheWriterWorksRunsEveryWriteOnceAndInOrder) {
+  auto store = OpenStore();
+  Merge(*store, kFeed, {"k0"});
+  int answered = 0;
+  QStringList keys = {"k0"};
+  for (int round = 1; round <= 200; ++round) {
+    keys.prepend(QStringLiteral("k%1").arg(round));
+    // An answer that asks for more while the flush hands it over.
+    store->Merge(kFeed, keys, {}, [&, round](const MergeResult& result) {
+      ++answered;
+      EXPECT_EQ(result.arrived, 1) << round;
+      if (round % 2 == 0) store->MarkSeen(kFeed, QStringLiteral("k%1").arg(round));
+    });
+    if (round % 3 == 0) store->Flush();
+  }
+  store->Flush();
+  EXPECT_EQ(answered, 200);
+  EXPECT_EQ(store->NewCount(kFeed), 100);
+  store->Close();
+  store = OpenStore();
+  EXPECT_EQ(store->NewCount(kFeed), 100);
 }

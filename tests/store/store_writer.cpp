@@ -14,7 +14,7 @@ int main(int argc, char* argv[]) {
   QStringList keys = {QStringLiteral("first")};
   std::function<void()> next = [&] {
     keys.prepend(QStringLiteral("item %1 ").arg(batch) + QString(200, u'ж'));
-    store.Merge(feed, keys, [&keys](int i) { return StoredItem{{}, keys[i], {}, {}, QString(2000, u'x')}; },
+    store.Merge(feed, keys, [keys](int i) { return StoredItem{{}, keys[i], {}, {}, QString(2000, u'x')}; },
                 [&](const MergeResult&) {
                   std::printf("in %d\n", batch++);
                   std::fflush(stdout);

@@ -154,6 +154,11 @@ class HttpTestServer::Thread : public QThread {
         response.status = 304;
         response.body.clear();
       }
+    if (response.packed && !response.body.isEmpty() && request.headers.value("accept-encoding").contains("deflate")) {
+      // qCompress writes the length in four bytes, then the zlib stream HTTP calls "deflate".
+      response.body = qCompress(response.body, 9).mid(4);
+      response.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate"));
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + Reason(response.status) + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += "Connection: close\r\n";

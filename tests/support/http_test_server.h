@@ -26,6 +26,8 @@ struct TestResponse {
   qsizetype partial = 0;
   int dripMs = 50;
   int delayMs = 0;
+  // Sent packed ("deflate") to a client that accepts it.
+  bool packed = false;
 
   static TestResponse Body(QByteArray body, int status = 200);
   static TestResponse After(int delayMs, QByteArray body);

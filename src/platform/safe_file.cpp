@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,13 +42,33 @@ bool SafeFileWriter::Fail(int err) {
 namespace {
 
 // A save killed half-way (a crash, a power cut) leaves its temporary file; the next save of
-// the same file clears those that are clearly abandoned.
+// the same file clears those that are clearly abandoned. A folder is listed once a run, at
+// its first save: a feed folder of thousands of copies is not read again at every download.
 void RemoveAbandonedTemporaries(const QFileInfo& target) {
-  const QDir folder = target.absoluteDir();
+  static QMutex mutex;
+  static QHash<QString, QStringList> found;  // per folder, the temporaries its listing found
+  const QString folderPath = target.absolutePath();
   const QString prefix = u'.' + target.fileName() + u'.';
+  QStringList mine;
+  {
+    QMutexLocker lock(&mutex);
+    auto it = found.find(folderPath);
+    if (it == found.end())
+      it = found.insert(folderPath, QDir(folderPath).entryList({QStringLiteral(".*.??????")}, QDir::Files | QDir::Hidden));
+    for (auto name = it->begin(); name != it->end();) {
+      if (name->size() == prefix.size() + 6 && name->startsWith(prefix)) {
+        mine << *name;
+        name = it->erase(name);
+      } else {
+        ++name;
+      }
+    }
+  }
   const QDateTime abandoned = QDateTime::currentDateTime().addSecs(-3600);
-  for (const QFileInfo& leftover : folder.entryInfoList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
-    if (leftover.lastModified() < abandoned) QFile::remove(leftover.absoluteFilePath());
+  for (const QString& name : mine) {
+    const QFileInfo leftover(QDir(folderPath).filePath(name));
+    if (leftover.exists() && leftover.lastModified() < abandoned) QFile::remove(leftover.absoluteFilePath());
+  }
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ void FeedWatch::Stop() {
   running_.clear();
   hostRunning_.clear();
   for (auto it = entries_.begin(); it != entries_.end(); ++it) it->running = false;
-  queue_.clear();
+  byHost_.clear();
+  heads_.clear();
+  headOf_.clear();
   arrived_.clear();
 }
 
@@ -91,12 +93,35 @@ qint64 FeedWatch::DueOf(const QString& url) const {
 }
 
 void FeedWatch::Queue(const QString& address, Entry& entry, qint64 due) {
-  queue_.erase({entry.due, address});
+  auto& queue = byHost_[entry.host];
+  queue.erase({entry.due, address});
   entry.due = due;
-  if (!entry.running) queue_.insert({due, address});
+  if (!entry.running) queue.insert({due, address});
+  Refresh(entry.host);
 }
 
-void FeedWatch::Unqueue(const QString& address, Entry& entry) { queue_.erase({entry.due, address}); }
+void FeedWatch::Unqueue(const QString& address, Entry& entry) {
+  if (const auto queue = byHost_.find(entry.host); queue != byHost_.end()) queue->second.erase({entry.due, address});
+  Refresh(entry.host);
+}
+
+void FeedWatch::Refresh(const QString& host) {
+  if (const auto head = headOf_.constFind(host); head != headOf_.cend()) {
+    heads_.erase({*head, host});
+    headOf_.erase(head);
+  }
+  const auto queue = byHost_.find(host);
+  if (queue == byHost_.end()) return;
+  if (queue->second.empty()) {
+    byHost_.erase(queue);
+    return;
+  }
+  // A host with two fetches under way waits; the next host's feeds go ahead.
+  if (hostRunning_.value(host) >= kMaxPerHost) return;
+  const qint64 due = queue->second.begin()->first;
+  heads_.insert({due, host});
+  headOf_.insert(host, due);
+}
 
 void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
   QHash<QString, Entry> next;
@@ -119,8 +144,9 @@ void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
       Unqueue(it.key(), *it);
       if (auto running = running_.find(it.key()); running != running_.end()) {
         running->second->Drop();
-        --hostRunning_[it->host];
+        if (--hostRunning_[it->host] <= 0) hostRunning_.remove(it->host);
         running_.erase(running);
+        Refresh(it->host);
       }
       failing_.remove(it.key());
     }
@@ -172,20 +198,15 @@ void FeedWatch::Pump() {
   const qint64 now = Now();
   const QString shown = ShownAddress ? StoreAddress(ShownAddress()) : QString();
   if (now >= startAt_) {
-    // Oldest due first; a host with two fetches under way lets the next host's feeds go ahead.
-    for (auto it = queue_.begin(); it != queue_.end() && int(running_.size()) < kMaxRunning && it->first <= now;) {
-      const QString address = it->second;
-      const auto next = std::next(it);
+    // Oldest due first, of the hosts with room.
+    while (int(running_.size()) < kMaxRunning && !heads_.empty() && heads_.begin()->first <= now) {
+      const QString host = heads_.begin()->second;
+      const QString address = byHost_[host].begin()->second;
       Entry& entry = entries_[address];
-      if (hostRunning_.value(entry.host) >= kMaxPerHost) {
-        it = next;
-        continue;
-      }
       if (!shown.isEmpty() && address == shown)
         Queue(address, entry, now + IntervalMs());  // the view keeps it current; its fetches move this
       else
         Start(address, entry);
-      it = next;
     }
   }
   pumping_ = false;
@@ -195,18 +216,10 @@ void FeedWatch::Pump() {
 
 void FeedWatch::Arm() {
   timer_->SetEnabled(false);
-  if (closed_ || !enabled_ || queue_.empty()) return;
-  const qint64 now = Now();
-  // The earliest due feed whose host has room; a full host wakes the pump when a fetch ends.
-  qint64 next = std::numeric_limits<qint64>::max();
-  for (const auto& [due, address] : queue_) {
-    if (hostRunning_.value(entries_[address].host) >= kMaxPerHost) continue;
-    next = due;
-    break;
-  }
-  if (next == std::numeric_limits<qint64>::max() || int(running_.size()) >= kMaxRunning) return;
-  next = std::max(next, startAt_);
-  timer_->SetInterval(int(std::clamp<qint64>(next - now, 0, std::numeric_limits<int>::max())));
+  // A full host, or four fetches under way, wake the pump when a fetch ends.
+  if (closed_ || !enabled_ || heads_.empty() || int(running_.size()) >= kMaxRunning) return;
+  const qint64 next = std::max(heads_.begin()->first, startAt_);
+  timer_->SetInterval(int(std::clamp<qint64>(next - Now(), 0, std::numeric_limits<int>::max())));
   timer_->SetEnabled(true);
 }
 
@@ -234,6 +247,7 @@ void FeedWatch::Start(const QString& address, Entry& entry) {
   }
   entry.running = true;
   ++hostRunning_[entry.host];
+  Refresh(entry.host);
   // A fetch that ends before it starts (no connection) tells so at once and hands back nothing.
   FeedFetchPtr fetch = FeedFetch::Start(context, requested, file, false, [this, alive = alive_, address](FetchEnd end) {
     if (*alive) Fetched(address, std::move(end));
@@ -251,6 +265,7 @@ void FeedWatch::Fetched(const QString& address, FetchEnd end) {
   }
   entry.running = false;
   if (--hostRunning_[entry.host] <= 0) hostRunning_.remove(entry.host);
+  Refresh(entry.host);
   using Kind = FetchEnd::Kind;
   if (end.kind == Kind::Cancelled) {
     Queue(address, entry, entry.due);
@@ -331,7 +346,7 @@ void FeedWatch::ViewFetched(const QString& url, const FetchEnd& end) {
 
 void FeedWatch::ReportWhenQuiet() {
   if (arrived_.empty() || !running_.empty() || settling_ > 0) return;
-  if (!queue_.empty() && queue_.begin()->first <= Now() && Now() >= startAt_) return;
+  if (!heads_.empty() && heads_.begin()->first <= Now() && Now() >= startAt_) return;
   Report({ReportLevel::Info, kUpdateTitle, NewItemsText(arrived_), stUpdate});
   arrived_.clear();
 }

@@ -95,6 +95,8 @@ class FeedWatch {
   void Arm();
   void Queue(const QString& address, Entry& entry, qint64 due);
   void Unqueue(const QString& address, Entry& entry);
+  // The host's place among those with a feed due: by its first due, while it has room.
+  void Refresh(const QString& host);
   void Start(const QString& address, Entry& entry);
   void Fetched(const QString& address, FetchEnd end);
   void Settled(const QString& address, const FetchEnd& end, const MergeResult& merged);
@@ -111,7 +113,10 @@ class FeedWatch {
   bool pumping_ = false;
   qint64 startAt_ = 0;  // nothing is fetched before this
   QHash<QString, Entry> entries_;                // by address
-  std::set<std::pair<qint64, QString>> queue_;   // due time and address of those not running
+  // Feeds not running, by host, by due time; and the first due of each host with room.
+  std::map<QString, std::set<std::pair<qint64, QString>>> byHost_;
+  std::set<std::pair<qint64, QString>> heads_;
+  QHash<QString, qint64> headOf_;
   std::map<QString, FeedFetchPtr> running_;      // by address
   QHash<QString, int> hostRunning_;
   int settling_ = 0;                             // fetched, what they brought still being stored

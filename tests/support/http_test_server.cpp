@@ -225,6 +225,11 @@ void HttpTestServer::Route(const QString& target, TestResponse response) {
   shared_->routes.insert(target.toUtf8(), std::move(response));
 }
 
+size_t HttpTestServer::RequestCount() const {
+  QMutexLocker lock(&shared_->mutex);
+  return shared_->requests.size();
+}
+
 std::vector<RecordedRequest> HttpTestServer::Requests() const {
   QMutexLocker lock(&shared_->mutex);
   return shared_->requests;

@@ -55,6 +55,8 @@ class HttpTestServer {
   QString Url(const QString& target) const;
   void Route(const QString& target, TestResponse response);
   std::vector<RecordedRequest> Requests() const;
+  // How many requests were recorded, without copying them.
+  size_t RequestCount() const;
   // Forgets the requests recorded so far (a long run keeps no record of its own).
   void ClearRequests();
   int Port() const { return port_; }

@@ -263,8 +263,31 @@ void FeedSession::NextNew() {
   if (Watching() && site_ > 0 && !shown_.File().isEmpty() && newItems_.Count(ShownAddress()) > 0) {
     const int next = newItems_.Next(ShownAddress(), shown_.PassingKeys(), shown_.CurrentItemIndex);
     if (next >= 0) return Jump(next);
+    // New items that have left the feed since it was fetched are kept: shown from the store.
+    const QString address = ShownAddress();
+    const QStringList inFeed = shown_.Keys();
+    const quint64 choice = choice_;
+    return store_.Items(address, [this, alive = alive_, address, inFeed, choice](std::vector<StoredItem> items,
+                                                                                 QList<bool> fresh) {
+      if (!*alive || closed_ || choice != choice_) return;
+      for (int i = 0; i < int(items.size()); ++i)
+        if (fresh[i] && !inFeed.contains(items[size_t(i)].key)) return ShowStoredItem(address, items[size_t(i)]);
+      Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
+    });
   }
   Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
+}
+
+void FeedSession::ShowStoredItem(const QString& address, const StoredItem& item) {
+  // Shown as the feed had it; it is in no list of the copy, so it has no place in the jump
+  // list and cannot go to the archive from here.
+  view_.item = ShownItem{item.title, item.link, item.date, {}, item.text, {}};
+  view_.jumpIndex = -1;
+  view_.archiveEnabled = false;
+  if (windowShown_) newItems_.MarkSeen(address, item.key);
+  view_.newItems = newItems_.Positions(address, shown_.PassingKeys());
+  Changed();
+  Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Этого элемента уже нет в ленте."), std::nullopt});
 }
 
 void FeedSession::UpdateNow() {

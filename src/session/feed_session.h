@@ -107,7 +107,7 @@ class FeedSession {
   // Fetches the shown feed now, however fresh its copy ("Обновить").
   void UpdateNow();
   // Shows the next new item of the shown feed after the one on screen, from the start again
-  // past the last ("Следующий новый").
+  // past the last, then those that have left the feed ("Следующий новый").
   void NextNew();
   // The window is going: the download ends, the timers stop, nothing more is reported.
   void Close();
@@ -184,6 +184,8 @@ class FeedSession {
   // No copy to show after a failed fetch: nothing of another feed stays on screen.
   void ClearView();
   void ShowItemResult(const ItemResult& result);
+  // A new item that has left the feed, as the store keeps it.
+  void ShowStoredItem(const QString& address, const StoredItem& item);
   void AddToArchive();
   void RemoveFromArchive();
   const TRSSItemData* Record() const;

@@ -465,3 +465,27 @@ TEST_F(WatchByAddress, EarlierRecordsAreTakenOverOnceAndADamagedStoreFloodsNothi
   Pass(kIntervalMs + 5000);
   EXPECT_EQ(session->TotalNewCount(), 0);
 }
+
+// An item that came and left the feed's window before anyone looked stays new, and Ctrl+N
+// shows it after the new ones still in the feed.
+TEST_F(Watch, AnItemThatLeftTheFeedBeforeItWasShownStaysNewAndCanBeShown) {
+  Options(true);
+  Open(0);
+  Serve(0, {"a1", "a2"});
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Serve(0, {"gone", "a1"});
+  Pass(kIntervalMs + 5000);
+  Serve(0, {"kept", "a1"});  // "gone" left the window of two
+  Pass(kIntervalMs + 5000);
+  ASSERT_EQ(session->SiteNewCount(1), 2);
+  Open(1);
+  EXPECT_EQ(Title(), QStringLiteral("kept"));
+  EXPECT_EQ(session->SiteNewCount(1), 1);
+  session->NextNew();
+  ASSERT_TRUE(WaitUntil([this] { return Title() == QStringLiteral("gone"); }, 5000)) << Title().toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("уже нет в ленте"))) << status.toStdString();
+  EXPECT_FALSE(View().archiveEnabled);
+  EXPECT_EQ(session->SiteNewCount(1), 0);
+  session->NextNew();
+  ASSERT_TRUE(WaitUntil([this] { return status.contains(QStringLiteral("Новых элементов нет.")); }, 5000));
+}

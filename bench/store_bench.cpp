@@ -1,7 +1,10 @@
 // The store's start-up: opening it and reading what the program's thread keeps (every feed's
 // state and the keys of the new items), at 300, 3,000 and 30,000 feeds of ten items, against
 // opening an empty store; and its size on disk.
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -27,12 +30,15 @@ QString StoreOf(int feeds) {
     const QString address = QStringLiteral("https://site%1.example.org/category/%2/feed/").arg(f / 3).arg(f % 3);
     QStringList keys;
     for (int i = 0; i < 10; ++i) keys << QStringLiteral("https://site%1.example.org/news/%2-%3").arg(f / 3).arg(f).arg(i);
-    auto texts = [keys](int i) {
-      return StoredItem{{}, QStringLiteral("Заголовок новости ") + keys[i], keys[i], QStringLiteral("Mon, 14 Dec 2026 10:00:00 +0000"),
-                        QString(400, u'т')};
+    auto texts = [](const QStringList& k) {
+      return [k](int i) {
+        return StoredItem{{}, QStringLiteral("Заголовок новости ") + k[i], k[i], QStringLiteral("Mon, 14 Dec 2026 10:00:00 +0000"),
+                          QString(400, u'т')};
+      };
     };
-    store.Merge(address, keys, texts, {});
-    store.Merge(address, QStringList{keys[0] + "-a", keys[0] + "-b"} + keys.mid(0, 8), texts, {});
+    const QStringList next = QStringList{keys[0] + "-a", keys[0] + "-b"} + keys.mid(0, 8);
+    store.Merge(address, keys, texts(keys), {});
+    store.Merge(address, next, texts(next), {});
     FeedState state;
     state.etag = "\"abcdef0123456789\"";
     state.lastFetch = 1'800'000'000'000;
@@ -41,6 +47,9 @@ QString StoreOf(int feeds) {
     if (f % 1000 == 999) store.Flush();
   }
   store.Close();
+  if (std::getenv("QUORVANE_BENCH_PROGRESS"))
+    std::fprintf(stderr, "%d feeds: store %lld bytes, log %lld bytes\n", feeds, (long long)QFileInfo(path).size(),
+                 (long long)QFileInfo(path + "-wal").size());
   return path;
 }
 

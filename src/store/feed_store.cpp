@@ -44,6 +44,7 @@ CREATE TABLE IF NOT EXISTS items(
   first_seen INTEGER NOT NULL,
   fresh INTEGER NOT NULL,
   in_feed INTEGER NOT NULL,
+  taken_over INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY(feed, key)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS fresh_items ON items(feed) WHERE fresh = 1;
 CREATE TABLE IF NOT EXISTS copies(
@@ -159,7 +160,7 @@ struct FeedStore::Connection {
     }
     int distinct = 0;
     for (int i = 0; i < int(keys.size()); ++i) {
-      sqlite3_stmt* s = Use("UPDATE items SET in_feed = ?3 WHERE feed = ?1 AND key = ?2 AND in_feed = 0");
+      sqlite3_stmt* s = Use("UPDATE items SET in_feed = ?3, taken_over = 0 WHERE feed = ?1 AND key = ?2 AND in_feed = 0");
       if (!s) return result;
       Bind(s, 1, feed);
       Bind(s, 2, keys[i]);
@@ -181,7 +182,7 @@ struct FeedStore::Connection {
       bool fresh = known;
       // An item an earlier record knew by its link keeps what was seen of it.
       if (!item.link.isEmpty() && item.link != keys[i]) {
-        if (sqlite3_stmt* old = Use("SELECT fresh FROM items WHERE feed = ? AND key = ?")) {
+        if (sqlite3_stmt* old = Use("SELECT fresh FROM items WHERE feed = ? AND key = ? AND taken_over = 1")) {
           Bind(old, 1, feed);
           Bind(old, 2, item.link);
           if (Step(old)) {
@@ -388,7 +389,8 @@ void FeedStore::Open(std::function<TakenOver()> takeOver, std::function<void(Ope
           for (const QStringList* keys : {&feed.fresh, &feed.seen})
             for (const QString& key : *keys) {
               sqlite3_stmt* s = db->Use(
-                  "INSERT OR IGNORE INTO items(feed, key, link, first_seen, fresh, in_feed) VALUES(?, ?, ?, ?, ?, 0)");
+                  "INSERT OR IGNORE INTO items(feed, key, link, first_seen, fresh, in_feed, taken_over)"
+                  " VALUES(?, ?, ?, ?, ?, 0, 1)");
               if (!s) break;
               Connection::Bind(s, 1, id);
               Connection::Bind(s, 2, key);

@@ -263,3 +263,30 @@ TEST_F(Store, AFlushWhileTheWriterWorksRunsEveryWriteOnceAndInOrder) {
   store = OpenStore();
   EXPECT_EQ(store->NewCount(kFeed), 100);
 }
+
+TEST_F(Store, AnItemWhoseLinkIsAnotherItemsKeyLeavesThatItemAlone) {
+  // Items known by their guids, one linking to another's guid: each stays itself.
+  auto store = OpenStore();
+  const QStringList keys = {"g2", "g1"};
+  auto texts = [](const QStringList& k) {
+    return [k](int i) { return StoredItem{{}, k[i], i == 0 ? QStringLiteral("g1") : QString(), {}, {}}; };
+  };
+  Merge(*store, kFeed, keys);
+  std::optional<MergeResult> result;
+  const QStringList next = {"g3", "g2", "g1"};
+  store->Merge(kFeed, next, texts(next), [&](const MergeResult& r) { result = r; });
+  ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }, 10000));
+  EXPECT_EQ(result->arrived, 1);
+  EXPECT_TRUE(store->IsNew(kFeed, "g3"));
+  store->Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  // The new one is new, the old ones seen.
+  sqlite3_prepare_v2(db, "SELECT group_concat(key || ':' || fresh) FROM (SELECT key, fresh FROM items ORDER BY key)", -1,
+                     &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "g1:0,g2:0,g3:1");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -165,9 +166,11 @@ int main(int argc, char* argv[]) {
   };
 
   FakeEnvironment env;
+  // Without the watch (QUORVANE_BENCH_NO_WATCH), what the site list alone takes.
+  const bool watching = !std::getenv("QUORVANE_BENCH_NO_WATCH");
   QFile watch(env.Path("qvwatch.ini"));
   watch.open(QIODevice::WriteOnly);
-  watch.write("[Watch]\r\nAllSites=1\r\n");
+  watch.write(watching ? "[Watch]\r\nAllSites=1\r\n" : "[Watch]\r\nAllSites=0\r\n");
   watch.close();
   auto program = StartProgram(env.services);
   TForm1& form = *program->form;
@@ -178,7 +181,8 @@ int main(int argc, char* argv[]) {
   // Each feed is asked once in a phase (none is due again within it): the count of requests
   // is the count of feeds fetched.
   auto fetchedOnce = [&](size_t feeds) {
-    return [&server, feeds, last = qint64(0)]() mutable {
+    return [&server, feeds, watching, last = qint64(0), began = since.elapsed()]() mutable {
+      if (!watching) return since.elapsed() - began > 5000;
       const size_t fetched = server.RequestCount();
       if (std::getenv("QUORVANE_BENCH_PROGRESS") && since.elapsed() - last > 5000) {
         last = since.elapsed();
@@ -196,7 +200,10 @@ int main(int argc, char* argv[]) {
   Phase few = Measure(box, [&] { form.ShowSites(sitesOf(100), 0); }, fetchedOnce(300), 600000);
   RunUntil([&] { return !session.Watch().Busy(); }, 60000);
   RunUntil([] { return false; }, 1000);
-  few.fetched = server.Requests().size();
+  few.fetched = server.RequestCount();
+  // The server's record of requests is the benchmark's, not the program's: let go before measuring.
+  server.ClearRequests();
+  malloc_trim(0);
   const double residentFew = ResidentMiB();
 
   server.ClearRequests();
@@ -204,7 +211,9 @@ int main(int argc, char* argv[]) {
   Phase many = Measure(box, [&] { form.ShowSites(sitesOf(manySites), 0); }, fetchedOnce(size_t(manySites - 100) * 3), 3600000);
   RunUntil([&] { return !session.Watch().Busy(); }, 60000);
   RunUntil([] { return false; }, 1000);
-  many.fetched = server.Requests().size();
+  many.fetched = server.RequestCount();
+  server.ClearRequests();
+  malloc_trim(0);
   const double residentMany = ResidentMiB();
 
   // The keys' own handling is the idle phase's: taken off each phase's time on the program thread.

@@ -104,6 +104,11 @@ void FeedDownloader::Cancel() {
 }
 
 bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& url) const {
+  if (book_) {
+    // The book holds every copy's source already; nothing more is kept here.
+    const std::optional<FeedSource> stored = book_->Find(QFileInfo(fileName).fileName());
+    return stored && !stored->url.isEmpty() && stored->url != AddressWithoutCredentials(url.toString(QUrl::FullyEncoded));
+  }
   auto it = fetchedFrom_.constFind(fileName);
   if (it == fetchedFrom_.cend()) {
     // Copies of earlier runs: the book names where each came from.
@@ -116,10 +121,10 @@ bool FeedDownloader::FetchedFromOtherUrl(const QString& fileName, const QUrl& ur
 
 void FeedDownloader::RememberSource(const QString& fileName, const QUrl& url, const Validators& validators) {
   const QString address = AddressWithoutCredentials(url.toString(QUrl::FullyEncoded));
-  fetchedFrom_.insert(fileName, address);
   // What the server said of this copy, for asking next time whether it changed. Without the
   // index the copy itself is still saved; it only counts as fresh for a shorter while.
   if (book_) return book_->Put(QFileInfo(fileName).fileName(), {address, validators.etag, validators.lastModified});
+  fetchedFrom_.insert(fileName, address);
   FeedSourceIndex index(QFileInfo(fileName).absolutePath());
   index.Put(QFileInfo(fileName).fileName(), {address, validators.etag, validators.lastModified});
   index.Save();
@@ -132,9 +137,10 @@ std::optional<FeedSource> FeedDownloader::FindSource(const QString& fileName) co
 
 Validators FeedDownloader::StoredValidators(const QString& fileName, const QUrl& url) const {
   // Only for the copy on disk, and only when it came from this very address.
-  if (!QFileInfo::exists(fileName) || FetchedFromOtherUrl(fileName, url) || !fetchedFrom_.contains(fileName)) return {};
+  if (!QFileInfo::exists(fileName) || FetchedFromOtherUrl(fileName, url)) return {};
+  if (!book_ && !fetchedFrom_.contains(fileName)) return {};
   const std::optional<FeedSource> stored = FindSource(fileName);
-  if (!stored) return {};
+  if (!stored || stored->url.isEmpty()) return {};
   // Only what is a valid header value goes back to the server.
   return {IsHeaderValue(stored->etag) ? stored->etag : QByteArray(),
           IsHeaderValue(stored->lastModified) ? stored->lastModified : QByteArray()};

@@ -147,35 +147,30 @@ void FeedSession::SetSites(SiteList sites) {
 }
 
 void FeedSession::MapAddresses() {
-  sitesOf_.clear();
-  countedByAddress_.clear();
+  listed_.clear();
   total_ = 0;
   for (int site = 1; site < int(sites_.size()); ++site) {
     const TRSSItemData* record = sites_[site].data.get();
     if (!record) continue;
     for (int category = 0; category < record->Count(); ++category)
-      if (const std::optional<QString> url = CurrentFeedUrl(site, record, category)) {
-        const QString address = StoreAddress(*url);
+      if (const std::optional<QString> url = CurrentFeedUrl(site, record, category))
         // Listed twice, counted twice, as the site's tab counts it.
-        sitesOf_[address] << site;
-      }
+        listed_[StoreAddress(*url)].sites << site;
   }
-  for (auto it = sitesOf_.cbegin(); it != sitesOf_.cend(); ++it) {
-    const int count = newItems_.Count(it.key());
-    countedByAddress_.insert(it.key(), count);
-    total_ += count * int(it->size());
+  for (auto it = listed_.begin(); it != listed_.end(); ++it) {
+    it->counted = newItems_.Count(it.key());
+    total_ += it->counted * int(it->sites.size());
   }
 }
 
 void FeedSession::FeedCountChanged(const QString& address) {
-  const auto sites = sitesOf_.constFind(address);
-  if (sites == sitesOf_.cend()) return;
+  const auto listing = listed_.find(address);
+  if (listing == listed_.end()) return;
   const int count = newItems_.Count(address);
-  int& before = countedByAddress_[address];
-  total_ += (count - before) * int(sites->size());
-  before = count;
+  total_ += (count - listing->counted) * int(listing->sites.size());
+  listing->counted = count;
   const bool waiting = !sitesChanged_.isEmpty();
-  for (int site : *sites) sitesChanged_.insert(site);
+  for (int site : listing->sites) sitesChanged_.insert(site);
   if (waiting || closed_) return;
   // The feeds a batch of the store changes are told together.
   QTimer::singleShot(0, &owner_, [this] {

@@ -245,10 +245,14 @@ class FeedSession {
   NewItems newItems_{store_};
   std::weak_ptr<const FeedIndex> counted_;  // the shown feed's parse last counted
   QString counting_;                        // the shown file whose copy is being counted
-  QHash<QString, QList<int>> sitesOf_;      // the sites each listed address belongs to
-  QSet<int> sitesChanged_;                  // sites whose counts changed, not yet told
-  int total_ = 0;                           // new items of every listed address
-  QHash<QString, int> countedByAddress_;  // each listed address's count as total_ has it
+  // Each listed address: the sites it belongs to, and its count as total_ has it.
+  struct Listing {
+    QList<int> sites;
+    int counted = 0;
+  };
+  QHash<QString, Listing> listed_;
+  QSet<int> sitesChanged_;  // sites whose counts changed, not yet told
+  int total_ = 0;           // new items of every listed address
   FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only
   AsideGuard aside_;                      // the copy read beside the view; last, so it goes first

@@ -173,16 +173,19 @@ void FeedSession::FeedCountChanged(const QString& address) {
   for (int site : listing->sites) sitesChanged_.insert(site);
   if (waiting || closed_) return;
   // The feeds a batch of the store changes are told together.
-  QTimer::singleShot(0, &owner_, [this] {
-    QList<int> sites(sitesChanged_.cbegin(), sitesChanged_.cend());
-    sitesChanged_.clear();
-    std::sort(sites.begin(), sites.end());
-    if (closed_ || !Watching()) return;
-    if (OnSiteCountsChanged)
-      OnSiteCountsChanged(sites);
-    else
-      CountsChanged();
-  });
+  QTimer::singleShot(0, &owner_, [this] { TellSiteCounts(); });
+}
+
+void FeedSession::TellSiteCounts() {
+  if (sitesChanged_.isEmpty()) return;
+  QList<int> sites(sitesChanged_.cbegin(), sitesChanged_.cend());
+  sitesChanged_.clear();
+  std::sort(sites.begin(), sites.end());
+  if (closed_ || !Watching()) return;
+  if (OnSiteCountsChanged)
+    OnSiteCountsChanged(sites);
+  else
+    CountsChanged();
 }
 
 void FeedSession::WatchSites() {
@@ -249,7 +252,8 @@ void FeedSession::NoteShown() {
   view_.newItems.clear();
   if (!Watching() || site_ <= 0 || !shown_.Shown()) return;
   const QString address = ShownAddress();
-  if (windowShown_) newItems_.MarkSeen(address, shown_.ShownKey());
+  // What the user looks at is counted at once, not with the next batch.
+  if (windowShown_ && newItems_.MarkSeen(address, shown_.ShownKey())) TellSiteCounts();
   if (newItems_.Count(address) > 0) view_.newItems = newItems_.Positions(address, shown_.PassingKeys());
 }
 
@@ -279,7 +283,7 @@ void FeedSession::ShowStoredItem(const QString& address, const StoredItem& item)
   view_.item = ShownItem{item.title, item.link, item.date, {}, item.text, {}};
   view_.jumpIndex = -1;
   view_.archiveEnabled = false;
-  if (windowShown_) newItems_.MarkSeen(address, item.key);
+  if (windowShown_ && newItems_.MarkSeen(address, item.key)) TellSiteCounts();
   view_.newItems = newItems_.Positions(address, shown_.PassingKeys());
   Changed();
   Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Этого элемента уже нет в ленте."), std::nullopt});

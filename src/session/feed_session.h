@@ -196,6 +196,8 @@ class FeedSession {
   void CountsChanged();
   // A feed's count changed: its sites are told a moment later, with the others that change.
   void FeedCountChanged(const QString& address);
+  // The sites whose counts changed are told now.
+  void TellSiteCounts();
   void MapAddresses();
 
   // The store as the downloader's book of where each copy came from.

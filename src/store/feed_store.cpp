@@ -45,7 +45,7 @@ CREATE TABLE IF NOT EXISTS items(
   fresh INTEGER NOT NULL,
   in_feed INTEGER NOT NULL,
   taken_over INTEGER NOT NULL DEFAULT 0,
-  PRIMARY KEY(feed, key)) WITHOUT ROWID;
+  PRIMARY KEY(feed, key));
 CREATE INDEX IF NOT EXISTS fresh_items ON items(feed) WHERE fresh = 1;
 CREATE TABLE IF NOT EXISTS copies(
   file TEXT PRIMARY KEY,
@@ -425,12 +425,25 @@ void FeedStore::Open(std::function<TakenOver()> takeOver, std::function<void(Ope
   }, [this, db, ready = std::move(ready)](OpenAnswer answer) {
     if (closed_) return;
     db_ = db;
-    // What changed here while it opened stays as it is now.
-    for (auto it = answer.feeds.begin(); it != answer.feeds.end(); ++it)
-      if (!feeds_.contains(it.key())) feeds_.insert(it.key(), it.value());
-    for (auto it = answer.fresh.begin(); it != answer.fresh.end(); ++it) fresh_[it.key()].unite(it.value());
-    for (auto it = answer.copies.begin(); it != answer.copies.end(); ++it)
-      if (!copies_.contains(it.key())) copies_.insert(it.key(), it.value());
+    // Taken over whole when nothing changed here while it opened (built on the worker, so the
+    // program's thread only takes them); else what changed here stays as it is now.
+    if (feeds_.isEmpty()) {
+      feeds_ = std::move(answer.feeds);
+    } else {
+      for (auto it = answer.feeds.begin(); it != answer.feeds.end(); ++it)
+        if (!feeds_.contains(it.key())) feeds_.insert(it.key(), it.value());
+    }
+    if (fresh_.isEmpty()) {
+      fresh_ = std::move(answer.fresh);
+    } else {
+      for (auto it = answer.fresh.begin(); it != answer.fresh.end(); ++it) fresh_[it.key()].unite(it.value());
+    }
+    if (copies_.isEmpty()) {
+      copies_ = std::move(answer.copies);
+    } else {
+      for (auto it = answer.copies.begin(); it != answer.copies.end(); ++it)
+        if (!copies_.contains(it.key())) copies_.insert(it.key(), it.value());
+    }
     ready_ = true;
     ScheduleBatch();
     if (ready) ready(answer.opening, answer.message);

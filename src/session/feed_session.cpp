@@ -638,9 +638,9 @@ void FeedSession::ShowFetched(const QString& file) {
   if (Watching() && site_ > 0 && shown_.Holds(file)) {
     const std::shared_ptr<const FeedIndex> parsed = shown_.Parsed();
     if (parsed && counted_.lock() != parsed) return CountThenShow(file, choice_);
-    return ShowCounted(file, newItems_.Count(ShownAddress()), 0);
+    return ShowCounted(newItems_.Count(ShownAddress()), 0);
   }
-  ShowCounted(file, 0, 0);
+  ShowCounted(0, 0);
 }
 
 void FeedSession::CountThenShow(const QString& file, quint64 choice) {
@@ -653,12 +653,11 @@ void FeedSession::CountThenShow(const QString& file, quint64 choice) {
     counting_.clear();
     LoadingChanged();
     if (choice != choice_ || !shown_.Holds(file)) return;
-    ShowCounted(file, result.newCount, result.arrived);
+    ShowCounted(result.newCount, result.arrived);
   });
 }
 
-void FeedSession::ShowCounted(const QString& file, int fresh, int arrived) {
-  (void)file;
+void FeedSession::ShowCounted(int fresh, int arrived) {
   LoadXmlFileGetTitle();
   if (closed_) return;
   ItemResult result = shown_.ShowItem(shown_.CurrentItemIndex);

@@ -212,7 +212,7 @@ class FeedSession {
   };
   // What the shown feed's copy brought is counted, then it is shown.
   void CountThenShow(const QString& file, quint64 choice);
-  void ShowCounted(const QString& file, int fresh, int arrived);
+  void ShowCounted(int fresh, int arrived);
   QString ShownAddress() const;
 
   SessionEnvironment env_;

@@ -87,11 +87,6 @@ bool FeedWatch::Fetching(const QString& file) const {
   return false;
 }
 
-qint64 FeedWatch::DueOf(const QString& url) const {
-  const auto it = entries_.constFind(StoreAddress(url));
-  return it == entries_.cend() ? -1 : it->due;
-}
-
 void FeedWatch::Queue(const QString& address, Entry& entry, qint64 due) {
   auto& queue = byHost_[entry.host];
   queue.erase({entry.due, address});

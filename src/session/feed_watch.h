@@ -77,10 +77,6 @@ class FeedWatch {
   bool Busy() const { return !running_.empty() || settling_ > 0; }
   // Whether the watch fetches into this file just now.
   bool Fetching(const QString& file) const;
-  // When the feed at this address is due next (ms since the epoch); -1 when it is not watched.
-  qint64 DueOf(const QString& url) const;
-  // Feeds watched, by address.
-  int Count() const { return int(entries_.size()); }
 
  private:
   struct Entry {

@@ -47,8 +47,9 @@ FeedSession::FeedSession(SessionEnvironment environment)
   const QString feedFolder = QDir(env_.programFolder).filePath(QStringLiteral("xml"));
   store_.Open([feedFolder] { return TakeOverOldRecords(feedFolder); },
               [this](FeedStore::Opening, const QString& message) {
-                if (!message.isEmpty())
-                  Report({ReportLevel::Warning, QStringLiteral("Хранилище"), message, std::nullopt});
+                // Told once the start has shown its first feed, so its own words do not cover it.
+                storeMessage_ = message;
+                if (!Loading()) TellStoreMessageSoon();
                 watch_.Reschedule();
                 CountsChanged();
               });
@@ -137,6 +138,12 @@ void FeedSession::Begin() {
   beginPending_ = false;
   ChooseSite(site_);
   LoadingChanged();
+  if (!Loading()) TellStoreMessageSoon();
+}
+
+void FeedSession::TellStoreMessage() {
+  if (storeMessage_.isEmpty() || closed_ || starting_ || beginPending_ || Loading()) return;
+  Report({ReportLevel::Warning, QStringLiteral("Хранилище"), std::exchange(storeMessage_, QString()), std::nullopt});
 }
 
 void FeedSession::SetSites(SiteList sites) {
@@ -536,6 +543,12 @@ void FeedSession::LoadingChanged() {
   if (now == toldLoading_ || closed_) return;
   toldLoading_ = now;
   if (OnLoading) OnLoading(now);
+  if (!now) TellStoreMessageSoon();
+}
+
+void FeedSession::TellStoreMessageSoon() {
+  // After the words of the load that just ended, so they do not cover it.
+  if (!storeMessage_.isEmpty()) QTimer::singleShot(0, &owner_, [this] { TellStoreMessage(); });
 }
 
 void FeedSession::UpdateTick() {

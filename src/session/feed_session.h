@@ -70,7 +70,10 @@ class FeedSession {
 
   // ---- what the window hands in
   // While starting (and again once closing), choosing a site only sets the archive button.
-  void SetStarting(bool starting) { starting_ = starting; }
+  void SetStarting(bool starting) {
+    starting_ = starting;
+    if (!starting) TellStoreMessageSoon();
+  }
   // The first site is chosen but loads a moment later, once the window is on screen; until
   // then the session counts as loading.
   void BeginSoon();
@@ -198,6 +201,10 @@ class FeedSession {
   void FeedCountChanged(const QString& address);
   // The sites whose counts changed are told now.
   void TellSiteCounts();
+  // What the store's opening had to say, once the start is over and no load is under way
+  // (so the load's own words do not cover it).
+  void TellStoreMessage();
+  void TellStoreMessageSoon();
   void MapAddresses();
 
   // The store as the downloader's book of where each copy came from.
@@ -254,6 +261,7 @@ class FeedSession {
   };
   QHash<QString, Listing> listed_;
   QSet<int> sitesChanged_;  // sites whose counts changed, not yet told
+  QString storeMessage_;     // the store's word, until the start is over
   int total_ = 0;           // new items of every listed address
   FeedWatch watch_;
   std::shared_ptr<FeedSession*> alive_;  // cleared when the session goes; read on its thread only

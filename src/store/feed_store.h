@@ -135,9 +135,6 @@ class FeedStore {
   // A feed's count of new items changed.
   std::function<void(const QString& address)> OnCountChanged;
 
-  // Writes not yet in the database (for tests).
-  int Waiting() const { return int(pending_.size()); }
-
  private:
   struct Connection;
   using Op = std::function<void(Connection&)>;

@@ -202,8 +202,12 @@ void FeedSession::WatchSites() {
     const TRSSItemData* record = sites_[site].data.get();
     if (!record) continue;
     for (int category = 0; category < record->Count(); ++category)
-      if (const std::optional<QString> url = CurrentFeedUrl(site, record, category))
-        feeds.push_back({sites_[site].title, *url, FeedFileName(env_.programFolder, site, *url)});
+      if (const std::optional<QString> url = CurrentFeedUrl(site, record, category)) {
+        // The listing's own key: one string per address, however many hold it.
+        const auto listing = listed_.constFind(StoreAddress(*url));
+        feeds.push_back({sites_[site].title, *url, FeedFileName(env_.programFolder, site, *url),
+                         listing != listed_.cend() ? listing.key() : QString()});
+      }
   }
   watch_.SetFeeds(feeds);
 }

@@ -121,14 +121,15 @@ void FeedWatch::Refresh(const QString& host) {
 void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
   QHash<QString, Entry> next;
   QHash<QString, int> files;
+  QSet<QString> hosts;  // one string per host, however many feeds it serves
   QStringList addresses;
   for (const WatchedFeed& feed : feeds) {
-    const QString address = StoreAddress(feed.url);
+    const QString address = feed.address.isEmpty() ? StoreAddress(feed.url) : feed.address;
     if (next.contains(address)) continue;
     Entry entry;
     entry.feed = feed;
     const std::optional<QUrl> url = FetchableUrl(feed.url);
-    entry.host = url ? url->host().toLower() : QString();
+    entry.host = url ? *hosts.insert(url->host().toLower()) : QString();
     next.insert(address, entry);
     addresses << address;
     ++files[feed.file];

@@ -26,6 +26,7 @@ struct WatchedFeed {
   QString site;  // the site's title, as the report names it
   QString url;
   QString file;  // the copy the view shows it from
+  QString address;  // its key in the store; worked out from `url` when empty
   bool operator==(const WatchedFeed&) const = default;
 };
 

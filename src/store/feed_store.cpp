@@ -570,8 +570,10 @@ std::optional<CopySource> FeedStore::Copy(const QString& file) const {
   return *it;
 }
 
-void FeedStore::PutCopy(const QString& file, const CopySource& source) {
+void FeedStore::PutCopy(const QString& file, CopySource source) {
   if (copies_.value(file) == source && copies_.contains(file)) return;
+  // The feed's own key, so a copy of every feed costs no second string of its address.
+  if (const auto feed = feeds_.constFind(source.address); feed != feeds_.cend()) source.address = feed.key();
   copies_.insert(file, source);
   Queue([file, source](Connection& db) {
     if (sqlite3_stmt* s = db.Use("INSERT OR REPLACE INTO copies(file, address, etag, modified) VALUES(?, ?, ?, ?)")) {

@@ -125,7 +125,7 @@ class FeedStore {
 
   // ---- copies on disk
   std::optional<CopySource> Copy(const QString& file) const;
-  void PutCopy(const QString& file, const CopySource& source);
+  void PutCopy(const QString& file, CopySource source);
 
   // Writes what waits now and waits for the writer: at the close.
   void Flush();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -83,6 +84,39 @@ int Missed(const SimFeed& feed, const std::vector<qint64>& fetches, qint64 start
     if (!seen) ++missed;
   }
   return missed;
+}
+
+// The fewest items any client that honours the server's windows misses: for a feed that asks
+// for an hour between reads (max-age, ttl), the best reads at least an hour apart, found by
+// trying every minute; for a busy one, nothing read while it turns everyone away.
+int Forced(const SimFeed& feed) {
+  struct Life {
+    int in, out;  // seen by a read at minute t when in <= t < out
+  };
+  std::vector<Life> lives;
+  for (size_t i = 0; i + kWindow < feed.published.size(); ++i)
+    if (feed.published[i + kWindow] > 0) lives.push_back({feed.published[i], feed.published[i + kWindow]});
+  if (feed.hint == Hint::Busy)
+    return int(std::count_if(lives.begin(), lives.end(), [](const Life& l) { return l.in >= 6 * 60 && l.out <= 9 * 60; }));
+  if (feed.hint == Hint::None) return 0;
+  // Lives that fall wholly between a read at `s` and one at `t` (s = -1: before any read), from
+  // a table of lives by first minute (from s + 1 on) and last (up to t).
+  const int n = kDayMinutes + 2;
+  std::vector<int> table(size_t(n + 1) * size_t(n + 1), 0);
+  auto at = [&](int a, int b) -> int& { return table[size_t(a) * size_t(n + 1) + size_t(b)]; };
+  for (const Life& l : lives) ++at(std::max(l.in, -1) + 1, std::min(l.out, n));
+  for (int a = n - 1; a >= 0; --a)
+    for (int b = 0; b <= n; ++b) at(a, b) += at(a + 1, b) + (b > 0 ? at(a, b - 1) : 0) - (b > 0 ? at(a + 1, b - 1) : 0);
+  auto between = [&](int s, int t) { return at(s < 0 ? 0 : s + 2, std::min(t, n)); };
+  constexpr int kGap = 60;
+  std::vector<int> best(kDayMinutes + 1);  // fewest missed up to a read at minute t
+  int fewest = between(-1, kDayMinutes + 1);
+  for (int t = 0; t <= kDayMinutes; ++t) {
+    best[t] = between(-1, t);
+    for (int s = 0; s + kGap <= t; ++s) best[t] = std::min(best[t], best[s] + between(s, t));
+    fewest = std::min(fewest, best[t] + between(t, kDayMinutes + 1));
+  }
+  return fewest;
 }
 
 void BM_SimulatedDay(benchmark::State& state) {
@@ -179,8 +213,8 @@ void BM_SimulatedDay(benchmark::State& state) {
     session.reset();
 
     // The naive poller: every feed at every interval, whole; the least: one fetch per change.
-    qint64 ourRequests = 0, ourBytes = 0, naiveRequests = 0, naiveBytes = 0, leastRequests = 0, leastBytes = 0;
-    int ourMissed = 0, naiveMissed = 0, inWindow = 0, published = 0, freeMissed = 0;
+    qint64 ourRequests = 0, ourBytes = 0, naiveRequests = 0, naiveBytes = 0, leastRequests = 0, leastBytes = 0, floorBytes = 0;
+    int ourMissed = 0, naiveMissed = 0, inWindow = 0, published = 0, freeMissed = 0, forced = 0;
     for (const SimFeed& feed : feeds) published -= int(std::count_if(feed.published.begin(), feed.published.end(), [](int m) { return m <= 0; }));
     for (const SimFeed& feed : feeds) {
       ourRequests += feed.requests;
@@ -190,6 +224,11 @@ void BM_SimulatedDay(benchmark::State& state) {
       const int missed = Missed(feed, feed.fetchedAt, start);
       ourMissed += missed;
       if (feed.hint == Hint::None) freeMissed += missed;
+      const int forcedHere = Forced(feed);
+      forced += forcedHere;
+      if (std::getenv("QUORVANE_BENCH_PROGRESS") && missed > 0)
+        std::fprintf(stderr, "%s: hint %d, %zu published, %d requests, %d missed, %d forced\n", qPrintable(feed.path),
+                     int(feed.hint), feed.published.size(), feed.requests, missed, forcedHere);
       std::vector<qint64> naive;
       for (int minute = 30; minute <= kDayMinutes; minute += 30) {
         ++naiveRequests;
@@ -199,6 +238,17 @@ void BM_SimulatedDay(benchmark::State& state) {
         naiveBytes += Body(feed, minute, start).size();
       }
       naiveMissed += Missed(feed, naive, start);
+      // The floor at the interval: a client that reads at the interval (or the hour a window asks
+      // for), packed, and is told "unchanged" wherever the server can say so.
+      int lastSeen = std::numeric_limits<int>::min();
+      for (int minute = feed.hint == Hint::MaxAge || feed.hint == Hint::Ttl ? 60 : 30; minute <= kDayMinutes;
+           minute += feed.hint == Hint::MaxAge || feed.hint == Hint::Ttl ? 60 : 30) {
+        if (feed.hint == Hint::Busy && minute >= 6 * 60 && minute < 9 * 60) continue;
+        const auto upTo = std::upper_bound(feed.published.begin(), feed.published.end(), minute);
+        const int newest = upTo == feed.published.begin() ? std::numeric_limits<int>::min() + 1 : *(upTo - 1);
+        if (!feed.validators || newest != lastSeen) floorBytes += Packed(Body(feed, minute, start));
+        lastSeen = newest;
+      }
       const auto today = std::count_if(feed.published.begin(), feed.published.end(), [](int m) { return m > 0; });
       leastRequests += std::max<qint64>(1, qint64(today));
       for (int minute : feed.published)
@@ -214,8 +264,11 @@ void BM_SimulatedDay(benchmark::State& state) {
     std::printf("  body bytes: ours %lld, naive %lld (ratio %.3f), least %lld (ratio %.2f)\n", (long long)ourBytes,
                 (long long)naiveBytes, double(ourBytes) / double(naiveBytes), (long long)leastBytes,
                 double(ourBytes) / double(leastBytes));
-    std::printf("  items missed: ours %d (%d on feeds whose server asks for no wait), naive %d\n", ourMissed, freeMissed,
-                naiveMissed);
+    std::printf("  body bytes of a client reading at the interval, packed, with every validator offered: %lld (%.3f of naive)\n",
+                (long long)floorBytes, double(floorBytes) / double(naiveBytes));
+    std::printf("  items missed: ours %d (%d on feeds whose server asks for no wait), naive %d; the servers' windows force %d\n",
+                ourMissed, freeMissed, naiveMissed, forced);
+    std::printf("  items missed beyond the fewest a client honouring the windows misses: %d\n", ourMissed - forced);
     std::printf("  requests inside a server's window (max-age, ttl, Retry-After): %d\n", inWindow);
   }
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -256,7 +257,7 @@ class FeedSession {
   QString counting_;                        // the shown file whose copy is being counted
   // Each listed address: the sites it belongs to, and its count as total_ has it.
   struct Listing {
-    QList<int> sites;
+    QVarLengthArray<int, 1> sites;  // nearly always one: no allocation of its own
     int counted = 0;
   };
   QHash<QString, Listing> listed_;

@@ -87,6 +87,10 @@ bool FeedWatch::Fetching(const QString& file) const {
   return false;
 }
 
+QString FeedWatch::FileOf(const Entry& entry) const {
+  return entry.inFolder ? env_.scratchFolder + u'/' + entry.file : entry.file;
+}
+
 void FeedWatch::Queue(const QString& address, Entry& entry, qint64 due) {
   auto& queue = byHost_[entry.host];
   queue.erase({entry.due, address});
@@ -122,12 +126,17 @@ void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
   QHash<QString, Entry> next;
   QHash<QString, int> files;
   QSet<QString> hosts;  // one string per host, however many feeds it serves
+  const QString folder = env_.scratchFolder + u'/';
   QStringList addresses;
   for (const WatchedFeed& feed : feeds) {
     const QString address = feed.address.isEmpty() ? StoreAddress(feed.url) : feed.address;
     if (next.contains(address)) continue;
     Entry entry;
-    entry.feed = feed;
+    entry.site = feed.site;
+    entry.url = feed.url;
+    // Thousands of feeds: each keeps only its copy's name, not the folder's path again.
+    entry.inFolder = feed.file.startsWith(folder);
+    entry.file = entry.inFolder ? feed.file.mid(folder.size()) : feed.file;
     const std::optional<QUrl> url = FetchableUrl(feed.url);
     entry.host = url ? *hosts.insert(url->host().toLower()) : QString();
     next.insert(address, entry);
@@ -147,7 +156,7 @@ void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
       failing_.remove(it.key());
     }
   for (auto it = next.begin(); it != next.end(); ++it) {
-    it->sharedFile = files.value(it->feed.file) > 1;
+    it->sharedFile = files.value(FileOf(*it)) > 1;
     if (const auto old = entries_.constFind(it.key()); old != entries_.cend()) {
       it->due = old->due;
       it->running = old->running;
@@ -228,8 +237,8 @@ void FeedWatch::Start(const QString& address, Entry& entry) {
   context.connection = env_.connection;
   context.freshnessMs = -1;  // due is due
   context.lane = AsideLane::Watch;
-  const QString requested = state.movedTo.isEmpty() ? entry.feed.url : state.movedTo;
-  QString file = entry.feed.file;
+  const QString requested = state.movedTo.isEmpty() ? entry.url : state.movedTo;
+  QString file = FileOf(entry);
   const std::optional<QUrl> url = FetchableUrl(requested);
   // The view's copy is written only where it is this feed's alone and came from here.
   const bool keep = !entry.sharedFile && state.movedTo.isEmpty() && url &&
@@ -268,7 +277,7 @@ void FeedWatch::Fetched(const QString& address, FetchEnd end) {
   } else if (end.kind == Kind::Saved && end.parsed && env_.newItems) {
     // What the copy brought is stored first; its due time follows from it.
     ++settling_;
-    const QUrl from = FetchableUrl(entry.feed.url).value_or(QUrl());
+    const QUrl from = FetchableUrl(entry.url).value_or(QUrl());
     env_.newItems->Read(address, end.parsed, from, [this, alive = alive_, address, end](const MergeResult& result) {
       if (!*alive) return;
       --settling_;
@@ -277,7 +286,7 @@ void FeedWatch::Fetched(const QString& address, FetchEnd end) {
   } else {
     Settled(address, end, {});
   }
-  if (OnFetchEnded) OnFetchEnded(entry.feed.file, end);
+  if (OnFetchEnded) OnFetchEnded(FileOf(entry), end);
   Pump();
 }
 
@@ -313,15 +322,15 @@ void FeedWatch::Settled(const QString& address, const FetchEnd& end, const Merge
                                 ? QStringLiteral("Ответ сервера не является лентой: ") + end.cause
                             : end.cause.isEmpty() ? QStringLiteral("Не удалось получить удаленный файл.")
                                                   : end.cause;
-      Report({ReportLevel::StatusOnly, kUpdateTitle, UrlForMessages(entry.feed.url) + u'\r' + cause, std::nullopt});
+      Report({ReportLevel::StatusOnly, kUpdateTitle, UrlForMessages(entry.url) + u'\r' + cause, std::nullopt});
     }
   } else {
     failing_.remove(address);
   }
   if (arrived > 0) {
-    auto site = std::find_if(arrived_.begin(), arrived_.end(), [&](const auto& e) { return e.first == entry.feed.site; });
+    auto site = std::find_if(arrived_.begin(), arrived_.end(), [&](const auto& e) { return e.first == entry.site; });
     if (site == arrived_.end())
-      arrived_.emplace_back(entry.feed.site, arrived);
+      arrived_.emplace_back(entry.site, arrived);
     else
       site->second += arrived;
   }

@@ -81,12 +81,15 @@ class FeedWatch {
 
  private:
   struct Entry {
-    WatchedFeed feed;
+    QString site, url;
+    QString file;  // the copy's name in the scratch folder, or its whole path when elsewhere
     QString host;
+    bool inFolder = false;  // `file` is a name in the scratch folder
     bool sharedFile = false;  // another watched address has the same copy file
     qint64 due = 0;
     bool running = false;
   };
+  QString FileOf(const Entry& entry) const;
   void Stop();
   void Pump();
   void Arm();

@@ -15,8 +15,9 @@ std::optional<qint64> HttpDateMs(const QByteArray& value) {
 
 qint64 BackOffSteps(int failures) { return std::min<qint64>(schedule::kMaxBackOff, qint64(1) << std::clamp(failures - 1, 0, 4)); }
 
-// A feed read again before half its window is replaced, so no item leaves it unread: by what
-// the last copy brought, and by how fast its newest items were published. 0: the interval.
+// A feed read again before a third of its window is replaced, so no item leaves it unread even
+// when several come at once: by what the last copy brought, and by how fast its newest items
+// were published. 0: the interval.
 qint64 Sooner(qint64 sooner, const FetchOutcome& outcome, qint64 intervalMs) {
   const qint64 current = sooner > 0 ? std::min(sooner, intervalMs) : intervalMs;
   qint64 next = current;
@@ -117,7 +118,9 @@ qint64 PastSkipped(qint64 at, int skipMask) {
 qint64 NextDue(const FeedState& state, qint64 intervalMs) {
   if (state.lastFetch == 0) return 0;
   qint64 due = 0;
-  if (state.failures > 0) {
+  if (state.failures > 0 && state.dueReason == DueReason::RetryAfter) {
+    due = state.notBefore;  // the server said when: no back-off on top of it
+  } else if (state.failures > 0) {
     due = state.lastFetch + intervalMs * BackOffSteps(state.failures);
   } else {
     const qint64 own = state.soonerMs > 0 ? std::min(state.soonerMs, intervalMs) : intervalMs;

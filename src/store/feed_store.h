@@ -26,22 +26,23 @@
 struct sqlite3;
 
 // Why a feed is due when it is.
-enum class DueReason { First = 0, Interval, ServerHint, Sooner, RetryAfter, BackOff };
+enum class DueReason : quint8 { First = 0, Interval, ServerHint, Sooner, RetryAfter, BackOff };
 
 struct FeedState {
+  // Laid out by size: thousands of feeds are held at once.
   QByteArray etag, lastModified;  // what the server said of the body last read into the store
+  QString movedTo;                // where a permanent redirect leads; empty when it stays
   qint64 lastFetch = 0;           // ms since the epoch; 0 when never
-  int outcome = 0;                // the last fetch's HTTP status, or 0 when no answer came
   qint64 due = 0;                 // when it is fetched next; 0 at once
+  qint64 notBefore = 0;           // the server asked for nothing before this (max-age, Retry-After)
+  qint64 hintMs = 0;              // the interval the channel asks for (ttl, its update period)
+  qint64 soonerMs = 0;            // a shorter interval for a feed that moves faster than it is read
+  qint64 listed = 0;              // the last time the site list held it
+  int outcome = 0;                // the last fetch's HTTP status, or 0 when no answer came
+  int failures = 0;               // failed fetches in a row
+  int skip = 0;                   // hours (bits 0..23, UTC) and days (bits 24..30) not to read it
   DueReason dueReason = DueReason::First;
-  qint64 notBefore = 0;  // the server asked for nothing before this (max-age, Retry-After)
-  int failures = 0;      // failed fetches in a row
-  QString movedTo;       // where a permanent redirect leads; empty when it stays
-  qint64 hintMs = 0;     // the interval the channel asks for (ttl, its update period)
-  qint64 soonerMs = 0;   // a shorter interval for a feed that moves faster than it is read
-  int skip = 0;          // hours (bits 0..23, UTC) and days (bits 24..30) not to read it
-  qint64 listed = 0;     // the last time the site list held it
-  bool known = false;    // read once: what comes later is new
+  bool known = false;  // read once: what comes later is new
   bool operator==(const FeedState&) const = default;
 };
 

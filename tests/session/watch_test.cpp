@@ -6,6 +6,7 @@
 #include "feeds/seen_links.h"
 #include "platform/app_timer.h"
 #include "session/new_items.h"
+#include "session/watch_schedule.h"
 #include "session/session_fixture.h"
 #include "support/feed_bytes.h"
 #include "support/http_test_server.h"
@@ -488,4 +489,37 @@ TEST_F(Watch, AnItemThatLeftTheFeedBeforeItWasShownStaysNewAndCanBeShown) {
   EXPECT_EQ(session->SiteNewCount(1), 0);
   session->NextNew();
   ASSERT_TRUE(WaitUntil([this] { return status.contains(QStringLiteral("Новых элементов нет.")); }, 5000));
+}
+
+// A busy server that names its wait is asked again when it said, however often it was busy;
+// one that names none is left longer each time, up to eight intervals.
+TEST(WatchSchedule, RetryAfterIsTheWaitAndOnlyUnnamedFailuresBackOff) {
+  constexpr qint64 kInterval = 30 * 60000;
+  struct Case {
+    int status;
+    QByteArray retryAfter;
+    QList<qint64> waits;  // after each failure in a row, in intervals
+  };
+  const Case cases[] = {
+      {429, "3600", {2, 2, 2, 2, 2}},
+      {503, "600", {0, 0, 0, 0, 0}},  // ten minutes: sooner than the interval, as asked
+      {500, "", {1, 2, 4, 8, 8}},
+      {429, "", {1, 2, 4, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    FeedState state;
+    state.lastFetch = 1'000'000;
+    qint64 now = state.lastFetch;
+    for (int i = 0; i < int(c.waits.size()); ++i) {
+      now += 3600000;
+      FetchOutcome outcome;
+      outcome.now = now;
+      outcome.status = c.status;
+      outcome.retryAfter = c.retryAfter;
+      outcome.jitter = 0;
+      state = AfterFetch(state, outcome, kInterval);
+      const qint64 expected = c.waits[i] ? c.waits[i] * kInterval : c.retryAfter.toLongLong() * 1000;
+      EXPECT_EQ(state.due - now, expected) << c.status << " " << c.retryAfter.constData() << ", failure " << i + 1;
+    }
+  }
 }

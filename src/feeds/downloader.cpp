@@ -153,6 +153,7 @@ struct Commitment {
   bool accepted = false;
   bool saved = false;
   QString reason;  // why the check refused the body
+  QString keptAs;  // the file a body only read went to after all
 };
 
 }  // namespace
@@ -202,6 +203,7 @@ DownloadJob::~DownloadJob() {
     downloader_->running_.remove(this);
     downloader_->jobs_.remove(this);
     if (!finished_) downloader_->busy_.remove(fileName_);
+    if (!finished_ && !handover_->file.isEmpty()) downloader_->busy_.remove(handover_->file);
   }
 }
 
@@ -334,22 +336,33 @@ void DownloadJob::CheckAndCommit() {
   // Looking at the body and flushing it to disk take their time with a large feed: both run
   // on a worker, and the answer comes back to the program's thread.
   std::shared_ptr<SafeFileWriter> file(file_.release());
-  RunAside(aside_, options_.lane, [file, check = check_, givenUp = given_up_, keep = options_.keep] {
+  RunAside(aside_, options_.lane, [file, check = check_, givenUp = given_up_, keep = options_.keep, handover = handover_] {
     Commitment answer;
     std::optional<QString> problem;
     if (check && !*givenUp) problem = check(file->TempPath());
     answer.accepted = !problem;
-    // A body only looked at leaves the file as it was.
-    answer.saved = answer.accepted && !*givenUp && (keep ? file->Commit() : (file->Cancel(), true));
+    if (!keep) {
+      std::lock_guard lock(handover->mutex);
+      handover->decided = true;
+      if (answer.accepted && !*givenUp) answer.keptAs = handover->file;
+    }
+    // A body only looked at leaves the file as it was, unless it was asked for meanwhile.
+    answer.saved = answer.accepted && !*givenUp &&
+                   (keep                   ? file->Commit()
+                    : !answer.keptAs.isEmpty() ? file->CommitAs(answer.keptAs)
+                                               : (file->Cancel(), true));
+    if (!answer.saved) answer.keptAs.clear();
     answer.reason = problem.value_or(QString());
     return answer;
-  }, [this](const Commitment& answer) { Committed(answer.accepted, answer.saved, answer.reason); });
+  }, [this](const Commitment& answer) { Committed(answer.accepted, answer.saved, answer.reason, answer.keptAs); });
 }
 
-void DownloadJob::Committed(bool accepted, bool saved, const QString& reason) {
+void DownloadJob::Committed(bool accepted, bool saved, const QString& reason, const QString& keptAs) {
   if (saved) {
     // Also for a job given up while the copy was already going in place: the index follows the file.
     if (downloader_ && options_.keep) downloader_->RememberSource(fileName_, url_, {etag_, lastModified_});
+    keptAs_ = keptAs;
+    if (downloader_ && !keptAs_.isEmpty()) downloader_->RememberSource(keptAs_, url_, {etag_, lastModified_});
     return Finish(DownloadResult::Saved);
   }
   if (cancelled_) return Finish(DownloadResult::Cancelled);
@@ -382,8 +395,20 @@ void DownloadJob::Finish(DownloadResult result) {
   file_.reset();
   if (downloader_) {
     downloader_->busy_.remove(fileName_);
+    if (!handover_->file.isEmpty()) downloader_->busy_.remove(handover_->file);
     downloader_->running_.remove(this);
   }
   // The owner may let the job go from here; nothing of it is touched afterwards.
   if (auto done = OnFinished) done(*this);
+}
+
+bool DownloadJob::KeepAs(const QString& file) {
+  if (finished_ || options_.keep || !downloader_ || file.isEmpty()) return false;
+  std::lock_guard lock(handover_->mutex);
+  if (!handover_->file.isEmpty()) return handover_->file == file;
+  if (handover_->decided || downloader_->busy_.contains(file)) return false;
+  handover_->file = file;
+  // Nothing else writes that file meanwhile.
+  downloader_->busy_.insert(file);
+  return true;
 }

@@ -13,6 +13,7 @@ class QTimer;
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -137,6 +138,12 @@ class DownloadJob : public QObject {
   // already going in place; then it waits for that and ends as Saved. Never both.
   void Cancel();
 
+  // A body only read (`keep` off) is put in place of `file` instead, if it has not been dealt
+  // with yet: another reader wants this very transfer. False when it is too late, or kept.
+  bool KeepAs(const QString& file);
+  // Where KeepAs put the body; empty when it did not.
+  const QString& KeptAs() const { return keptAs_; }
+
   std::function<void(DownloadJob&)> OnFinished;
   // Bytes of the body so far, and the length the server announced (0 when none).
   std::function<void(qint64 received, qint64 total)> OnProgress;
@@ -149,7 +156,7 @@ class DownloadJob : public QObject {
   void ReadBody();
   void Answered();
   void CheckAndCommit();
-  void Committed(bool accepted, bool saved, const QString& reason);
+  void Committed(bool accepted, bool saved, const QString& reason, const QString& keptAs);
   void Finish(DownloadResult result);
 
   FeedDownloader* downloader_;
@@ -165,6 +172,14 @@ class DownloadJob : public QObject {
   QUrl movedTo_;
   bool allPermanent_ = true;
   std::shared_ptr<std::atomic<bool>> given_up_ = std::make_shared<std::atomic<bool>>(false);  // read by the worker
+  // The file a body only read goes to after all; read by the worker when it gets there.
+  struct Handover {
+    std::mutex mutex;
+    QString file;
+    bool decided = false;
+  };
+  std::shared_ptr<Handover> handover_ = std::make_shared<Handover>();
+  QString keptAs_;
   QByteArray storedEtag_, storedModified_;
   QByteArray etag_, lastModified_;  // what this answer said of the body
   bool saveFailed_ = false;

@@ -141,6 +141,11 @@ bool SafeFileWriter::Commit() {
   return true;
 }
 
+bool SafeFileWriter::CommitAs(const QString& target) {
+  target_ = target;
+  return Commit();
+}
+
 void SafeFileWriter::Cancel() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

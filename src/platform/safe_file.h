@@ -22,6 +22,8 @@ class SafeFileWriter {
   const QString& TempPath() const { return temp_; }
   // Flushes to disk, closes and renames over the target; on failure the target is untouched.
   bool Commit();
+  // The same, renamed over `target` instead (in the same folder, or on the same disk).
+  bool CommitAs(const QString& target);
   // Drops what was written; the target is untouched.
   void Cancel();
 

@@ -131,7 +131,7 @@ void FeedFetch::Downloaded(DownloadJob& job) {
   const DownloadResult outcome = job.Result();
   const QString cause = TransferCause(outcome, job.Failure(), job.Status());
   answered_ = {job.Status(), job.Answer(), job.Header("Cache-Control"), job.Header("Expires"), job.Header("Date"),
-               job.Header("Retry-After"), job.MovedTo()};
+               job.Header("Retry-After"), job.MovedTo(), job.KeptAs()};
   switch (outcome) {
     case DownloadResult::Cancelled:
       Say(ReportLevel::Info, kUpdateTitle, shown + cause);
@@ -167,6 +167,7 @@ void FeedFetch::End(FetchEnd end) {
   end.date = answered_.date;
   end.retryAfter = answered_.retryAfter;
   end.movedTo = answered_.movedTo;
+  end.keptAs = answered_.keptAs;
   // The owner may let this fetch go from `done`; nothing of it is touched afterwards.
   auto done = std::move(done_);
   done_ = nullptr;
@@ -176,6 +177,8 @@ void FeedFetch::End(FetchEnd end) {
 void FeedFetch::Cancel() {
   if (job_ && !job_->IsFinished()) job_->Cancel();
 }
+
+bool FeedFetch::KeepAs(const QString& file) { return job_ && !job_->IsFinished() && job_->KeepAs(file); }
 
 void FeedFetch::Drop() {
   quiet_ = true;

@@ -28,6 +28,8 @@ struct FetchEnd {
   Validators answer;
   QByteArray cacheControl, expires, date, retryAfter;
   QUrl movedTo;
+  // A body only read that another reader asked for on its way: the file it went to.
+  QString keptAs;
 };
 
 struct FetchContext {
@@ -56,6 +58,8 @@ class FeedFetch : public QObject {
   void Cancel();
   // Gives it up without a word: another choice takes its place.
   void Drop();
+  // A body only read is put in `file` after all, if it is not too late (see DownloadJob).
+  bool KeepAs(const QString& file);
   const QString& FileName() const { return fileName_; }
   const QString& Address() const { return fileURL_; }
 
@@ -79,6 +83,7 @@ class FeedFetch : public QObject {
     Validators answer;
     QByteArray cacheControl, expires, date, retryAfter;
     QUrl movedTo;
+    QString keptAs;
   } answered_;
 };
 

@@ -63,8 +63,15 @@ FeedSession::FeedSession(SessionEnvironment environment)
       // The view waited for this fetch: it ends as the view's own would have.
       const QString url = std::exchange(awaitingUrl_, QString());
       awaitingWatch_.clear();
+      const bool served = std::exchange(awaitingServed_, false);
+      if (served && end.keptAs != file) {
+        // No body came into the view's file (unchanged since the store's copy, failed, or
+        // let go): the view fetches it itself now.
+        if (awaitingChoice_ == choice_) return UpdateTick();
+        return LoadingChanged();
+      }
       LoadingChanged();
-      if (awaitingChoice_ == choice_) AfterFetch(choice_, url, file, end);
+      if (awaitingChoice_ == choice_) AfterFetch(choice_, url, file, end, true);
       return;
     }
     if (end.kind == FetchEnd::Kind::Saved && !Loading()) UpdateTick();
@@ -568,18 +575,29 @@ void FeedSession::UpdateTick() {
   SetFetch(nullptr);
   parsing_.clear();
   awaitingWatch_.clear();
+  awaitingServed_ = false;
   counting_.clear();
   const quint64 choice = choice_;
+  if (Watching() && watch_.ServeView(StoreAddress(*url), file)) {
+    // The watch fetches this feed just now into a file of its own: its body comes here too,
+    // and the feed is not downloaded twice.
+    awaitingWatch_ = file;
+    awaitingUrl_ = *url;
+    awaitingChoice_ = choice;
+    awaitingServed_ = true;
+    LoadingChanged();
+    return;
+  }
   FeedFetchPtr fetch = GetInetFile(*url, file, true, [this, alive = alive_, choice, url = *url, file](FetchEnd end) {
     if (*alive) AfterFetch(choice, url, file, std::move(end));
   });
   if (fetch) SetFetch(std::move(fetch));
 }
 
-void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end) {
+void FeedSession::AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end, bool byWatch) {
   if (closed_) return;
   // The view's fetch is the watch's too: the feed is not asked for again before it is due.
-  if (Watching()) watch_.ViewFetched(url, end);
+  if (Watching() && !byWatch) watch_.ViewFetched(url, end);
   if (choice != choice_) return;
   SetFetch(nullptr);
   if (!end.copy && end.kind == FetchEnd::Kind::Fresh && watch_.Fetching(file)) {
@@ -696,6 +714,7 @@ void FeedSession::Cancel() {
   if (fetch_) fetch_->Cancel();
   if (!awaitingWatch_.isEmpty()) {
     awaitingWatch_.clear();
+    awaitingServed_ = false;
     LoadingChanged();
   }
 }

@@ -180,7 +180,8 @@ class FeedSession {
   void Report(const ReportRequest& request);
   void SetFetch(FeedFetchPtr fetch);
   void LoadingChanged();
-  void AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end);
+  // `byWatch`: the watch fetched it, and has taken its answer into account already.
+  void AfterFetch(quint64 choice, const QString& url, const QString& file, FetchEnd end, bool byWatch = false);
   // Shows the feed of `file` after it came: the shown item found again, header, item.
   void ShowFetched(const QString& file);
   // Runs `then` once the file's parse is in memory; a large file is read on a worker.
@@ -247,6 +248,7 @@ class FeedSession {
   // The shown feed's first copy, which the watch is fetching: the view waits for that fetch.
   QString awaitingWatch_, awaitingUrl_;
   quint64 awaitingChoice_ = 0;
+  bool awaitingServed_ = false;  // the watch's fetch goes to a file of its own and fills the view's too
   bool windowShown_ = true;
   bool toldLoading_ = false;
   QObject owner_;  // the timers' parent

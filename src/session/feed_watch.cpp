@@ -73,18 +73,36 @@ void FeedWatch::Stop() {
   timer_->SetEnabled(false);
   for (auto& [address, fetch] : running_) fetch->Drop();
   running_.clear();
+  const QStringList served = serving_.keys();
   hostRunning_.clear();
   for (auto it = entries_.begin(); it != entries_.end(); ++it) it->running = false;
   byHost_.clear();
   heads_.clear();
   headOf_.clear();
   arrived_.clear();
+  for (const QString& address : served) LetViewGo(address);
+}
+
+void FeedWatch::LetViewGo(const QString& address) {
+  const QString file = serving_.take(address);
+  if (file.isEmpty() || closed_ || !OnFetchEnded) return;
+  // The view waits for a body that will not come: it fetches the feed itself.
+  FetchEnd end;
+  end.kind = FetchEnd::Kind::Cancelled;
+  OnFetchEnded(file, end);
 }
 
 bool FeedWatch::Fetching(const QString& file) const {
   for (const auto& [address, fetch] : running_)
     if (fetch->FileName() == file) return true;
   return false;
+}
+
+bool FeedWatch::ServeView(const QString& address, const QString& file) {
+  const auto running = running_.find(address);
+  if (running == running_.end() || running->second->FileName() == file || !running->second->KeepAs(file)) return false;
+  serving_.insert(address, file);
+  return true;
 }
 
 QString FeedWatch::FileOf(const Entry& entry) const {
@@ -152,6 +170,7 @@ void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
         if (--hostRunning_[it->host] <= 0) hostRunning_.remove(it->host);
         running_.erase(running);
         Refresh(it->host);
+        LetViewGo(it.key());
       }
       failing_.remove(it.key());
     }
@@ -286,7 +305,9 @@ void FeedWatch::Fetched(const QString& address, FetchEnd end) {
   } else {
     Settled(address, end, {});
   }
-  if (OnFetchEnded) OnFetchEnded(FileOf(entry), end);
+  // The view that asked for this body hears of it under its own file, whether it came or not.
+  const QString served = serving_.take(address);
+  if (OnFetchEnded) OnFetchEnded(served.isEmpty() ? FileOf(entry) : served, end);
   Pump();
 }
 

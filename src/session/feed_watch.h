@@ -78,6 +78,9 @@ class FeedWatch {
   bool Busy() const { return !running_.empty() || settling_ > 0; }
   // Whether the watch fetches into this file just now.
   bool Fetching(const QString& file) const;
+  // The view wants `address` in `file` while the watch fetches it into a file of its own: the
+  // body goes to `file` too, and OnFetchEnded names `file`. False when that cannot be.
+  bool ServeView(const QString& address, const QString& file);
 
  private:
   struct Entry {
@@ -90,6 +93,7 @@ class FeedWatch {
     bool running = false;
   };
   QString FileOf(const Entry& entry) const;
+  void LetViewGo(const QString& address);
   void Stop();
   void Pump();
   void Arm();
@@ -121,6 +125,7 @@ class FeedWatch {
   QHash<QString, int> hostRunning_;
   int settling_ = 0;                             // fetched, what they brought still being stored
   std::vector<std::pair<QString, int>> arrived_;  // new items since the last report, by site
+  QHash<QString, QString> serving_;  // address -> the view's file its running fetch also fills
   QSet<QString> failing_;  // addresses whose failure was reported, until they work again
   AppTimer* timer_;
   QObject* owner_;

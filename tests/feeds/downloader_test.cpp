@@ -202,6 +202,39 @@ TEST_F(Jobs, ATransferGivenUpWhileItsBodyIsCheckedEndsOnceAndLandsNothingLater) 
   EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
 }
 
+// A transfer only read (the watch's of a feed whose file another shares) goes to a file that is
+// asked for while it runs, and is remembered as that file's source; asked too late, or not at
+// all, it leaves the file alone.
+TEST_F(Jobs, ABodyOnlyReadGoesToAFileAskedForOnItsWay) {
+  server.Route("/feed.xml", TestResponse::After(400, kGoodFeed));
+  WriteBytes(File(), "another feed's copy");
+  DownloadOptions onlyRead;
+  onlyRead.keep = false;
+  DownloadJobPtr job = downloader.Start(QUrl(server.Url("/feed.xml")), File(".scratch"), {}, onlyRead);
+  bool done = false;
+  job->OnFinished = [&](DownloadJob&) { done = true; };
+  EXPECT_TRUE(job->KeepAs(File()));
+  EXPECT_TRUE(downloader.IsDownloading(File()));  // nothing else writes it meanwhile
+  ASSERT_TRUE(WaitUntil([&] { return done; }));
+  EXPECT_EQ(job->Result(), DownloadResult::Saved);
+  EXPECT_EQ(job->KeptAs(), File());
+  EXPECT_EQ(ReadBytes(File()), kGoodFeed);
+  EXPECT_FALSE(downloader.IsDownloading(File()));
+  EXPECT_EQ(FeedSourceIndex(dir.path()).Find(QStringLiteral("1feed.xml"))->url, server.Url(QStringLiteral("/feed.xml")));
+  EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
+  EXPECT_FALSE(job->KeepAs(File()));
+
+  WriteBytes(File(), "another feed's copy");
+  done = false;
+  DownloadJobPtr alone = downloader.Start(QUrl(server.Url("/feed.xml")), File(".scratch"), {}, onlyRead);
+  alone->OnFinished = [&](DownloadJob&) { done = true; };
+  ASSERT_TRUE(WaitUntil([&] { return done; }));
+  EXPECT_EQ(alone->Result(), DownloadResult::Saved);
+  EXPECT_TRUE(alone->KeptAs().isEmpty());
+  EXPECT_EQ(ReadBytes(File()), QByteArray("another feed's copy"));
+  EXPECT_EQ(Folder(), QStringList{"1feed.xml"});
+}
+
 namespace {
 
 std::uint32_t Crc32(const QByteArray& bytes) {

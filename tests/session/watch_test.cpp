@@ -384,6 +384,28 @@ TEST_F(WatchByAddress, FeedsSharingAFileNameAreEachFetchedAndCountedAndARenumber
   EXPECT_EQ(session->TotalNewCount(), 4);
 }
 
+TEST_F(WatchByAddress, AFeedChosenWhileTheWatchFetchesItIntoAFileOfItsOwnIsDownloadedOnceAndShown) {
+  server.Route("/cat/a/feed/", TestResponse::After(1500, RssFeed("/cat/a/feed/", {"a-late1", "a-late2"})));
+  Options(true);
+  Open(0);
+  Taken();
+  env.clock.fixed = env.clock.fixed.addMSecs(FeedWatch::kFirstRoundDelayMs);
+  clock.Advance(FeedWatch::kFirstRoundDelayMs);  // "A" goes first
+  ASSERT_GE(session->Watch().Running(), 1);
+  Forget();
+  session->ChooseSite(1);  // "A", whose copy's file name four other feeds share
+  EXPECT_TRUE(session->Loading());
+  ASSERT_TRUE(WaitUntil([this] { return session->Watch().Running() == 0 && !session->Loading(); }, 10000));
+  EXPECT_EQ(Title(), QStringLiteral("a-late1"));
+  EXPECT_EQ(Taken()["/cat/a/feed/"].size(), 1u);
+  EXPECT_FALSE(Balloons().join('\n').contains(QStringLiteral("Список пуст."))) << Balloons().join('\n').toStdString();
+  EXPECT_FALSE(Sounds().contains(QStringLiteral("noconnect.wav"))) << Sounds().join(' ').toStdString();
+  // Another category of the site, not on its way: the view fetches it itself, as ever.
+  session->ChooseCategory(1);
+  ASSERT_TRUE(WaitIdle());
+  EXPECT_EQ(Title(), QStringLiteral("b-1"));
+}
+
 TEST_F(WatchByAddress, TheServersWindowsAreHonouredAndAPermanentMoveIsRemembered) {
   ServePath("/cat/a/feed/", {"a-1"}, {{"Cache-Control", "max-age=7200"}});
   server.Route("/cat/b/feed/", [] {

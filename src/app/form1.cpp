@@ -84,6 +84,7 @@ TForm1::~TForm1() {
   RuvTabSet1_->OnDrawTitle = nullptr;
   session_->OnViewChanged = nullptr;
   session_->OnCategoriesChanged = nullptr;
+  session_->OnGoToFeed = nullptr;
   session_->OnCountsChanged = nullptr;
   session_->OnSiteCountsChanged = nullptr;
   session_->OnLoading = nullptr;
@@ -120,6 +121,9 @@ void TForm1::BuildControls() {
     RuvTabSet1DrawTitle(rect, focused, selected, font, text, flags, canDraw);
   };
   row->addWidget(RuvTabSet1_, 1);
+  // A site's own commands on its tab.
+  RuvTabSet1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(RuvTabSet1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { SiteTabMenu(at); });
 
   lft_ = HiddenLabel(RuvTabSet1_, "lft", "0");
   lfl_ = HiddenLabel(RuvTabSet1_, "lfl", "0");
@@ -172,6 +176,7 @@ void TForm1::ConnectSession() {
   FeedSession& session = *session_;
   session.OnViewChanged = [this] { view_->Show(session_->View()); };
   session.OnCategoriesChanged = [this] { FillCategories(); };
+  session.OnGoToFeed = [this](int site, int category) { GoToFeed(site, category); };
   session.OnCountsChanged = [this] { ShowNewCounts(); };
   session.OnSiteCountsChanged = [this](const QList<int>& sites) { ShowNewCounts(&sites); };
   session.SetWindowShown(false);  // until the window is on screen

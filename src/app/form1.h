@@ -115,6 +115,10 @@ class TForm1 : public QMainWindow, public SettingsHost {
   // Makes the "Источник" entries, one a tab, when they are not made yet.
   void FillSiteMenu();
   void FillCategories();
+  // Shows the site's tab and the category as the user's choice would (NextNew).
+  void GoToFeed(int site, int category);
+  // The pop-up menu of the site tab under `at`.
+  void SiteTabMenu(const QPoint& at);
   void RuvTabSet1CanResize(int& NewWidth, int& NewHeight, bool& Resize);
   void RuvTabSet1DrawTitle(QRect& aRect, bool aFocused, bool aSelected, TabTitleFont& aFont, QString& aText,
                            int aFlags, bool CanDraw);
@@ -159,6 +163,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   bool siteMenuStale_ = false;  // the tabs changed since N17_'s entries were made
   QMenu* N3_ = nullptr;
   QList<QAction*> commands_;
+  QAction* markAllSeen_ = nullptr;  // in "Источник" and the tray menu
+  QAction* markShownNew_ = nullptr;
   TRuvPopupMenu* RuvPopupMenu1_ = nullptr;
   QAction* N9_ = nullptr;
   QMenu* N6_ = nullptr;

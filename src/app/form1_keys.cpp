@@ -47,6 +47,10 @@ void TForm1::BuildCommands() {
   command("NUpdateNow", QStringLiteral("Обновить"), QKeySequence(Qt::Key_F5), [this] { session_->UpdateNow(); });
   command("NNextNew", QStringLiteral("Следующий новый"), QKeySequence(Qt::CTRL | Qt::Key_N),
           [this] { session_->NextNew(); });
+  markShownNew_ = command("NMarkNew", QStringLiteral("Отметить как новый"), QKeySequence(Qt::CTRL | Qt::Key_U),
+                          [this] { session_->MarkShownNew(); });
+  markAllSeen_ = command("NMarkAllSeen", QStringLiteral("Отметить все как просмотренные"), {},
+                         [this] { session_->MarkAllSeen(); });
   // The arrows and Enter are taken by the window itself (WindowKey); their entries name them.
   command("NStepNext", QStringLiteral("Следующий элемент\tВправо"), {}, [this] {
     if (session_->View().nextEnabled) session_->Step(1);

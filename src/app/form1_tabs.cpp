@@ -50,8 +50,20 @@ void TForm1::BuildMenus() {
   N17_ = Named(bar->addMenu(QStringLiteral("Источник")), "N17");
   // The site entries are made as the menu opens: a list of thousands of sites costs its
   // menu nothing until then.
-  connect(N17_, &QMenu::aboutToShow, this, [this] { FillSiteMenu(); });
+  connect(N17_, &QMenu::aboutToShow, this, [this] {
+    FillSiteMenu();
+    markAllSeen_->setEnabled(session_->TotalNewCount() > 0);
+  });
   N3_ = Named(bar->addMenu(QStringLiteral("Категория")), "N3");
+  // The commands on what is new are there while there is some.
+  connect(N3_, &QMenu::aboutToShow, this, [this] {
+    const QList<int> counts = session_->CategoryNewCounts();
+    const std::optional<int> chosen = session_->Category();
+    if (QAction* category = N3_->findChild<QAction*>(QStringLiteral("NMarkCategorySeen")))
+      category->setEnabled(chosen && counts.value(*chosen) > 0);
+    if (QAction* site = N3_->findChild<QAction*>(QStringLiteral("NMarkSiteSeen")))
+      site->setEnabled(session_->SiteNewCount(session_->Site()) > 0);
+  });
   N17_->menuAction()->setEnabled(false);
   N3_->menuAction()->setEnabled(false);
   QAction* N2 = Named(bar->addAction(QStringLiteral("Настройки")), "N2");
@@ -82,6 +94,11 @@ void TForm1::BuildMenus() {
   Named(RuvPopupMenu1_->addSeparator(), "N11");
   N6_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Сайт")), "N6");
   N5_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Категория")), "N5");
+  Named(RuvPopupMenu1_->addSeparator(), "NMarkSeparator");
+  QAction* trayMarkAllSeen = Named(RuvPopupMenu1_->addAction(QStringLiteral("Отметить все как просмотренные")), "NTrayMarkAllSeen");
+  connect(trayMarkAllSeen, &QAction::triggered, this, [this] {
+    if (!destroying_ && !AppStart) session_->MarkAllSeen();
+  });
   Named(RuvPopupMenu1_->addSeparator(), "N12");
   QAction* N8 = Named(RuvPopupMenu1_->addAction(QStringLiteral("Выход")), "N8");
   connect(RuvPopupMenu1_, &QMenu::aboutToShow, this, [this] { RuvPopupMenu1Popup(); });
@@ -131,7 +148,35 @@ void TForm1::FillCategories() {
   const QList<int> counts = session_->CategoryNewCounts();
   for (int k = 0; k < names.size(); ++k)
     AddMenuEntry(N3_, CategoryCaption(names[k], counts.value(k)), k, chosen == k, &TForm1::CategoryClick);
+  // What is new of the shown category, or of its whole site, read at once.
+  if (!names.isEmpty() && session_->Site() > 0) {
+    Named(N3_->addSeparator(), "NMarkCategorySeparator");
+    connect(Named(N3_->addAction(QStringLiteral("Отметить как просмотренные")), "NMarkCategorySeen"), &QAction::triggered, this,
+            [this] { session_->MarkCategorySeen(); });
+    connect(Named(N3_->addAction(QStringLiteral("Отметить сайт как просмотренный")), "NMarkSiteSeen"), &QAction::triggered,
+            this, [this] { session_->MarkSiteSeen(session_->Site()); });
+  }
   EnableByEntries(N3_);
+}
+
+void TForm1::GoToFeed(int site, int category) {
+  if (destroying_ || site < 0 || site >= RuvTabSet1_->TabsCount()) return;
+  if (site != RuvTabSet1_->TabIndex()) RuvTabSet1_->SetTabIndex(site);
+  const QList<QAction*> entries = N3_->actions();
+  for (QAction* entry : entries)
+    if (entry->isCheckable() && entry->data().toInt() == category) return CategoryClick(entry);
+}
+
+void TForm1::SiteTabMenu(const QPoint& at) {
+  const int site = RuvTabSet1_->TabAt(at);
+  if (destroying_ || AppStart || site <= 0 || !session_->Watching()) return;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setObjectName(QStringLiteral("SiteTabMenu"));
+  QAction* mark = Named(menu->addAction(QStringLiteral("Отметить сайт как просмотренный")), "NTabMarkSiteSeen");
+  mark->setEnabled(session_->SiteNewCount(site) > 0);
+  connect(mark, &QAction::triggered, this, [this, site] { session_->MarkSiteSeen(site); });
+  menu->popup(RuvTabSet1_->mapToGlobal(at));
 }
 
 void TForm1::ShowNewCounts(const QList<int>* sites) {
@@ -209,14 +254,21 @@ void TForm1::ClearMenus() {
 void TForm1::RuvPopupMenu1Popup() {
   if (destroying_) return;
   N9_->setText(IsShown() ? QStringLiteral("Скрыть") : QStringLiteral("Показать"));
+  if (QAction* mark = RuvPopupMenu1_->findChild<QAction*>(QStringLiteral("NTrayMarkAllSeen")))
+    mark->setEnabled(session_->TotalNewCount() > 0);
   N6_->clear();
-  for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i)
-    AddMenuEntry(N6_, RuvTabSet1_->TabsList().Strings(i), i, i == RuvTabSet1_->TabIndex(),
+  // Each site with the count of its new items, as "Категория" has its categories'.
+  for (int i = 0; i < RuvTabSet1_->TabsCount(); ++i) {
+    const int count = session_->SiteNewCount(i);
+    const QString caption = RuvTabSet1_->TabsList().Strings(i);
+    AddMenuEntry(N6_, count > 0 ? caption + u'\t' + QString::number(count) : caption, i, i == RuvTabSet1_->TabIndex(),
                  &TForm1::SiteClick);
+  }
   EnableByEntries(N6_);
   N5_->clear();
   for (QAction* category : N3_->actions())
-    AddMenuEntry(N5_, category->text(), category->data().toInt(), category->isChecked(), &TForm1::CategoryClick);
+    if (category->isCheckable())
+      AddMenuEntry(N5_, category->text(), category->data().toInt(), category->isChecked(), &TForm1::CategoryClick);
   EnableByEntries(N5_);
 }
 

@@ -277,6 +277,7 @@ void FeedSession::NoteShown() {
 
 void FeedSession::NextNew() {
   if (closed_) return;
+  nextNewHops_ = 0;
   if (Watching() && site_ > 0 && !shown_.File().isEmpty() && newItems_.Count(ShownAddress()) > 0) {
     const int next = newItems_.Next(ShownAddress(), shown_.PassingKeys(), shown_.CurrentItemIndex);
     if (next >= 0) return Jump(next);
@@ -289,10 +290,90 @@ void FeedSession::NextNew() {
       if (!*alive || closed_ || choice != choice_) return;
       for (int i = 0; i < int(items.size()); ++i)
         if (fresh[i] && !inFeed.contains(items[size_t(i)].key)) return ShowStoredItem(address, items[size_t(i)]);
-      Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
+      GoToNextFeedWithNew();
     });
   }
-  Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
+  GoToNextFeedWithNew();
+}
+
+QStringList FeedSession::SiteAddresses(int site) const {
+  QStringList addresses;
+  if (site <= 0 || site >= int(sites_.size()) || !sites_[site].data) return addresses;
+  const TRSSItemData* record = sites_[site].data.get();
+  for (int category = 0; category < record->Count(); ++category) {
+    const std::optional<QString> url = CurrentFeedUrl(site, record, category);
+    addresses << (url ? StoreAddress(*url) : QString());
+  }
+  return addresses;
+}
+
+std::optional<std::pair<int, int>> FeedSession::NextFeedWithNew() const {
+  if (!Watching() || total_ <= 0) return std::nullopt;
+  const int sites = int(sites_.size());
+  const QString shown = site_ > 0 ? ShownAddress() : QString();
+  // The shown site's other categories after the shown one, then every other site from the
+  // next on, then the shown site's categories before the shown one.
+  const int from = site_ > 0 ? site_ : 0;
+  for (int step = 0; step <= sites; ++step) {
+    const int site = step < sites ? (from + step) % sites : from;
+    if (site <= 0) continue;
+    const QStringList addresses = SiteAddresses(site);
+    const int first = step == 0 ? category_.value_or(-1) + 1 : 0;
+    const int last = step == sites ? category_.value_or(0) : int(addresses.size());
+    for (int category = first; category < last && category < int(addresses.size()); ++category) {
+      const QString& address = addresses[category];
+      if (!address.isEmpty() && address != shown && newItems_.Count(address) > 0) return std::pair(site, category);
+    }
+  }
+  return std::nullopt;
+}
+
+void FeedSession::GoToNextFeedWithNew() {
+  const std::optional<std::pair<int, int>> next = NextFeedWithNew();
+  // A feed counted new whose items cannot be found is passed over once, never gone round.
+  if (!next || nextNewHops_ > int(listed_.size())) {
+    nextNewHops_ = 0;
+    return Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
+  }
+  ++nextNewHops_;
+  const auto [site, category] = *next;
+  if (OnGoToFeed) {
+    OnGoToFeed(site, category);
+  } else {
+    if (site != site_) ChooseSite(site);
+    ChooseCategory(category);
+  }
+  if (site_ == site && category_ == category) nextNewChoice_ = choice_;
+}
+
+void FeedSession::MarkAddressesSeen(const QStringList& addresses) {
+  if (closed_ || !Watching()) return;
+  int marked = 0;
+  for (const QString& address : addresses)
+    if (!address.isEmpty()) marked += newItems_.Store().MarkAllSeen(address);
+  TellSiteCounts();
+  if (site_ > 0 && shown_.Shown()) view_.newItems = newItems_.Positions(ShownAddress(), shown_.PassingKeys());
+  Changed();
+  Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Отмечено как просмотренные: %1.").arg(marked), std::nullopt});
+}
+
+void FeedSession::MarkCategorySeen() {
+  if (site_ > 0 && CurrentUrl()) MarkAddressesSeen({ShownAddress()});
+}
+
+void FeedSession::MarkSiteSeen(int site) { MarkAddressesSeen(SiteAddresses(site)); }
+
+void FeedSession::MarkAllSeen() { MarkAddressesSeen(listed_.keys()); }
+
+void FeedSession::MarkShownNew() {
+  if (closed_ || !Watching() || site_ <= 0 || !shown_.Shown() || view_.jumpIndex < 0) return;
+  const ShownItem& item = view_.item;
+  const QString address = ShownAddress();
+  if (newItems_.Store().MarkNew(address, {shown_.ShownKey(), item.title, item.link, item.pubDate, item.description}))
+    TellSiteCounts();
+  view_.newItems = newItems_.Positions(address, shown_.PassingKeys());
+  Changed();
+  Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Элемент отмечен как новый."), std::nullopt});
 }
 
 void FeedSession::ShowStoredItem(const QString& address, const StoredItem& item) {
@@ -695,6 +776,16 @@ void FeedSession::CountThenShow(const QString& file, quint64 choice) {
 void FeedSession::ShowCounted(int fresh, int arrived) {
   LoadXmlFileGetTitle();
   if (closed_) return;
+  // Opened by NextNew: at its first new item, or its kept ones when none is in the feed.
+  bool kept = false;
+  if (nextNewChoice_ != 0 && nextNewChoice_ == choice_) {
+    nextNewChoice_ = 0;
+    const int first = newItems_.Next(ShownAddress(), shown_.PassingKeys(), -1);
+    if (first >= 0)
+      shown_.CurrentItemIndex = first;
+    else
+      kept = newItems_.Count(ShownAddress()) > 0;
+  }
   ItemResult result = shown_.ShowItem(shown_.CurrentItemIndex);
   if (fresh > 0) {
     const QString count = QStringLiteral("Новых элементов: %1.").arg(fresh);
@@ -708,6 +799,11 @@ void FeedSession::ShowCounted(int fresh, int arrived) {
   if (arrived > 0 && !windowShown_ && site_ < int(sites_.size()))
     Report({ReportLevel::Info, QStringLiteral("Обновление"), NewItemsText({{sites_[size_t(site_)].title, arrived}}), stUpdate});
   if (Watching()) CountsChanged();
+  if (kept) {
+    const int hops = nextNewHops_;
+    NextNew();
+    nextNewHops_ = std::max(nextNewHops_, hops);
+  }
 }
 
 void FeedSession::Cancel() {

@@ -111,8 +111,18 @@ class FeedSession {
   // Fetches the shown feed now, however fresh its copy ("Обновить").
   void UpdateNow();
   // Shows the next new item of the shown feed after the one on screen, from the start again
-  // past the last, then those that have left the feed ("Следующий новый").
+  // past the last, then those that have left the feed; then the first of the next feed with
+  // new items: the shown site's other categories, then the next sites in tab order
+  // ("Следующий новый").
   void NextNew();
+  // The feed NextNew goes to when the shown one has no new item left: its site and category.
+  std::optional<std::pair<int, int>> NextFeedWithNew() const;
+  // Every item of the shown category, of a site, or of every site counts as seen.
+  void MarkCategorySeen();
+  void MarkSiteSeen(int site);
+  void MarkAllSeen();
+  // The item on screen counts as new again.
+  void MarkShownNew();
   // The window is going: the download ends, the timers stop, nothing more is reported.
   void Close();
 
@@ -167,6 +177,9 @@ class FeedSession {
   // download for the view starts or ends.
   std::function<void()> OnViewChanged;
   std::function<void()> OnCategoriesChanged;
+  // Another feed is to be shown (NextNew): the window moves its tab and category menu as a
+  // choice would. Without it the session chooses them itself.
+  std::function<void(int site, int category)> OnGoToFeed;
   std::function<void(bool loading)> OnLoading;
 
   // Starts GetInetFile's rule for the address into the file with this session's options.
@@ -222,6 +235,10 @@ class FeedSession {
   // What the shown feed's copy brought is counted, then it is shown.
   void CountThenShow(const QString& file, quint64 choice);
   void ShowCounted(int fresh, int arrived);
+  // The feed's addresses of a site, category by category; empty where a category has none.
+  QStringList SiteAddresses(int site) const;
+  void MarkAddressesSeen(const QStringList& addresses);
+  void GoToNextFeedWithNew();
   QString ShownAddress() const;
 
   SessionEnvironment env_;
@@ -248,7 +265,9 @@ class FeedSession {
   // The shown feed's first copy, which the watch is fetching: the view waits for that fetch.
   QString awaitingWatch_, awaitingUrl_;
   quint64 awaitingChoice_ = 0;
-  bool awaitingServed_ = false;  // the watch's fetch goes to a file of its own and fills the view's too
+  bool awaitingServed_ = false;
+  quint64 nextNewChoice_ = 0;  // the choice NextNew made: it opens at its first new item
+  int nextNewHops_ = 0;        // feeds NextNew went through without finding an item  // the watch's fetch goes to a file of its own and fills the view's too
   bool windowShown_ = true;
   bool toldLoading_ = false;
   QObject owner_;  // the timers' parent

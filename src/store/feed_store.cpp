@@ -506,9 +506,13 @@ void FeedStore::Merge(const QString& address, const QStringList& keys, std::func
       // Shown since the merge was asked for: seen, whatever the merge found.
       if (const auto meanwhile = seenMeanwhile_.find(address); meanwhile != seenMeanwhile_.end())
         fresh.subtract(*meanwhile);
+      if (allSeenMeanwhile_.contains(address)) fresh.clear();
+      if (const auto meanwhile = newMeanwhile_.find(address); meanwhile != newMeanwhile_.end()) fresh.unite(*meanwhile);
       if (--mergesOnWay_[address] <= 0) {
         mergesOnWay_.remove(address);
         seenMeanwhile_.remove(address);
+        newMeanwhile_.remove(address);
+        allSeenMeanwhile_.remove(address);
       }
       if (fresh.isEmpty()) fresh_.remove(address);
       MergeResult told = result;
@@ -523,7 +527,10 @@ void FeedStore::Merge(const QString& address, const QStringList& keys, std::func
 }
 
 bool FeedStore::MarkSeen(const QString& address, const QString& key) {
-  if (mergesOnWay_.contains(address)) seenMeanwhile_[address].insert(key);
+  if (mergesOnWay_.contains(address)) {
+    seenMeanwhile_[address].insert(key);
+    if (const auto meanwhile = newMeanwhile_.find(address); meanwhile != newMeanwhile_.end()) meanwhile->remove(key);
+  }
   const auto it = fresh_.find(address);
   if (it == fresh_.end() || !it->remove(key)) return false;
   if (it->isEmpty()) fresh_.erase(it);
@@ -533,6 +540,65 @@ bool FeedStore::MarkSeen(const QString& address, const QString& key) {
             " AND key = ?")) {
       Connection::Bind(s, 1, address);
       Connection::Bind(s, 2, key);
+      db.Step(s);
+    }
+  });
+  if (OnCountChanged) OnCountChanged(address);
+  return true;
+}
+
+int FeedStore::MarkAllSeen(const QString& address) {
+  if (mergesOnWay_.contains(address)) {
+    allSeenMeanwhile_.insert(address);
+    newMeanwhile_.remove(address);
+  }
+  const int count = int(fresh_.value(address).size());
+  fresh_.remove(address);
+  // Also what a merge on its way adds: it is written before this.
+  Queue([address](Connection& db) {
+    if (sqlite3_stmt* s = db.Use(
+            "UPDATE items SET fresh = 0, title = '', date = '', text = '' WHERE feed = (SELECT id FROM feeds WHERE address = ?)"
+            " AND fresh = 1")) {
+      Connection::Bind(s, 1, address);
+      db.Step(s);
+    }
+  });
+  if (count > 0 && OnCountChanged) OnCountChanged(address);
+  return count;
+}
+
+bool FeedStore::MarkNew(const QString& address, const StoredItem& item) {
+  if (item.key.isEmpty() || IsNew(address, item.key)) return false;
+  fresh_[address].insert(item.key);
+  if (mergesOnWay_.contains(address)) {
+    newMeanwhile_[address].insert(item.key);
+    if (const auto meanwhile = seenMeanwhile_.find(address); meanwhile != seenMeanwhile_.end()) meanwhile->remove(item.key);
+  }
+  const qint64 now = Now();
+  Queue([address, item, now](Connection& db) {
+    const qint64 feed = db.FeedId(address);
+    if (!feed) return;
+    if (sqlite3_stmt* s = db.Use("UPDATE items SET fresh = 1, title = ?3, link = ?4, date = ?5, text = ?6"
+                                 " WHERE feed = ?1 AND key = ?2")) {
+      Connection::Bind(s, 1, feed);
+      Connection::Bind(s, 2, item.key);
+      Connection::Bind(s, 3, item.title);
+      Connection::Bind(s, 4, item.link);
+      Connection::Bind(s, 5, item.date);
+      Connection::Bind(s, 6, item.text);
+      db.Step(s);
+      if (sqlite3_changes(db.db) > 0) return;
+    }
+    // Not stored yet (a feed read before the store knew it): kept as an item that left it.
+    if (sqlite3_stmt* s = db.Use("INSERT INTO items(feed, key, title, link, date, text, first_seen, fresh, in_feed)"
+                                 " VALUES(?, ?, ?, ?, ?, ?, ?, 1, 0)")) {
+      Connection::Bind(s, 1, feed);
+      Connection::Bind(s, 2, item.key);
+      Connection::Bind(s, 3, item.title);
+      Connection::Bind(s, 4, item.link);
+      Connection::Bind(s, 5, item.date);
+      Connection::Bind(s, 6, item.text);
+      Connection::Bind(s, 7, now);
       db.Step(s);
     }
   });

@@ -120,6 +120,10 @@ class FeedStore {
              std::function<void(const MergeResult&)> done);
   // The item was shown; true when it was new.
   bool MarkSeen(const QString& address, const QString& key);
+  // Every item of the feed counts as seen; the count of those that were new.
+  int MarkAllSeen(const QString& address);
+  // The item counts as new again, with its texts as shown; true when it was not new.
+  bool MarkNew(const QString& address, const StoredItem& item);
   // Every item kept of the feed, in the order the feed last had them, then those that left
   // it, newest first; `done` runs on the program's thread.
   void Items(const QString& address, std::function<void(std::vector<StoredItem>, QList<bool> fresh)> done);
@@ -157,6 +161,8 @@ class FeedStore {
   QHash<QString, QSet<QString>> fresh_;  // the new items' keys, by address
   // Items marked seen while a merge of their feed was on its way, by address.
   QHash<QString, QSet<QString>> seenMeanwhile_;
+  QHash<QString, QSet<QString>> newMeanwhile_;  // marked new while a merge was on its way
+  QSet<QString> allSeenMeanwhile_;              // marked seen whole while a merge was on its way
   QHash<QString, int> mergesOnWay_;
   QHash<QString, CopySource> copies_;
   // The batch handed to the writer: run here when the writer never started it.

@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 
 #include "app/program_fixture.h"
 #include "controls/style/color.h"
@@ -67,10 +69,38 @@ class WatchAll : public ProgramTest {
     return n;
   }
   QString Title() const { return View().ItemView()->ViRSSTitle()->Caption(); }
+  // The categories' entries of "Категория", below which its commands follow.
   QStringList Categories() const {
     QStringList out;
-    for (QAction* entry : Child<QMenu>(form, "N3")->actions()) out << entry->text();
+    for (QAction* entry : Child<QMenu>(form, "N3")->actions())
+      if (entry->isCheckable()) out << entry->text();
     return out;
+  }
+  QString CheckedCategory() const {
+    for (QAction* entry : Child<QMenu>(form, "N3")->actions())
+      if (entry->isCheckable() && entry->isChecked()) return entry->text().section(u'\t', 0, 0);
+    return {};
+  }
+  // A key as the user presses it in the active window.
+  void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyPress(form->windowHandle(), key, modifiers);
+    QTest::keyRelease(form->windowHandle(), key, modifiers);
+    ASSERT_TRUE(WaitIdle(*form));
+  }
+  // Shown, active, every feed fetched once and then new items on three feeds of two sites.
+  void StartWithNewItems() {
+    env.clock.fixed = QDateTime::currentDateTime();
+    Start();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    Pass(FeedWatch::kFirstRoundDelayMs);
+    Pass(30000);
+    Serve(1, {"o-new", "f1a", "f1b"});              // Мода · Обувь
+    Serve(2, {"s-new", "f2a", "f2b"});              // Мода · Сумки
+    Serve(6, {"r-new1", "r-new2", "f6a", "f6b"});  // Кино · Рецензии
+    Pass(65000);
+    ASSERT_EQ(form->Session().TotalNewCount(), 4);
   }
 
   static constexpr const char* kOptions = "[FormSetting]\r\nTFormSetting_FormSetting_TComboBox_CBTimeOut_ItemIndex=0\r\n";
@@ -140,4 +170,75 @@ TEST_F(WatchAll, TheOptionIsStoredInItsOwnFileAndQvssIniIsUntouched) {
   EXPECT_FALSE(form->Session().Watch().Enabled());
   EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=0\r\n"));
   EXPECT_EQ(ReadBytes(env.Path("qvss.ini")), QByteArray(kOptions));
+}
+
+TEST_F(WatchAll, NextNewGoesThroughEveryFeedWithNewItemsAcrossCategoriesAndSites) {
+  StartWithNewItems();
+  ShowTab(2);  // "Спорт": nothing new
+  EXPECT_EQ(Title(), QStringLiteral("f3a"));
+  // The next sites in tab order, then round to the first.
+  const std::vector<std::tuple<int, QString, QString>> walk = {
+      {3, QStringLiteral("Рецензии"), QStringLiteral("r-new1")}, {3, QStringLiteral("Рецензии"), QStringLiteral("r-new2")},
+      {1, QStringLiteral("Обувь"), QStringLiteral("o-new")},     {1, QStringLiteral("Сумки"), QStringLiteral("s-new")}};
+  for (const auto& [tab, category, title] : walk) {
+    Press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->Tabs().TabIndex(), tab) << title.toStdString();
+    EXPECT_EQ(CheckedCategory(), category) << title.toStdString();
+    EXPECT_EQ(Title(), title);
+  }
+  EXPECT_EQ(form->Session().TotalNewCount(), 0);
+  EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane"));
+  Press(Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Title(), QStringLiteral("s-new"));
+  EXPECT_EQ(form->Status().currentMessage(), QStringLiteral(" Новых элементов нет."));
+}
+
+TEST_F(WatchAll, MarkingASiteOrEverythingSeenClearsTheCountsAndAnItemCanBeNewAgain) {
+  StartWithNewItems();
+  ShowTab(1);  // "Мода": two categories with one new item each
+  EXPECT_EQ(form->Tabs().TabsList().Mark(1), 2);
+  EXPECT_EQ(Categories(), (QStringList{"Платья", "Обувь\t1", "Сумки\t1"}));
+  // From "Категория": the whole site.
+  QMenu* categories = Child<QMenu>(form, "N3");
+  QMetaObject::invokeMethod(categories, "aboutToShow");
+  QAction* site = categories->findChild<QAction*>(QStringLiteral("NMarkSiteSeen"));
+  ASSERT_NE(site, nullptr);
+  ASSERT_TRUE(site->isEnabled());
+  site->trigger();
+  EXPECT_EQ(form->Tabs().TabsList().Mark(1), 0);
+  EXPECT_EQ(MarkPixels(1), 0);
+  EXPECT_EQ(Categories(), (QStringList{"Платья", "Обувь", "Сумки"}));
+  EXPECT_EQ(form->Tabs().TabsList().Mark(3), 2);
+  EXPECT_EQ(form->Status().currentMessage(), QStringLiteral(" Отмечено как просмотренные: 2."));
+
+  // The tray menu names each site's count, and marks everything seen.
+  env.tray.OnContextMenu();
+  QMenu* tray = Child<QMenu>(form, "RuvPopupMenu1");
+  QStringList sites;
+  for (QAction* entry : Child<QMenu>(form, "N6")->actions()) sites << entry->text();
+  EXPECT_EQ(sites, (QStringList{"Архив", "Мода", "Спорт", "Кино\t2"}));
+  QAction* all = tray->findChild<QAction*>(QStringLiteral("NTrayMarkAllSeen"));
+  ASSERT_NE(all, nullptr);
+  ASSERT_TRUE(all->isEnabled());
+  tray->close();
+  all->trigger();
+  EXPECT_EQ(form->Session().TotalNewCount(), 0);
+  EXPECT_EQ(MarkPixels(3), 0);
+  EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane"));
+
+  // The item on screen is new again (Ctrl+U), counted on its tab and kept so after a restart
+  // (where it is not shown at once).
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  Press(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(form->Tabs().TabsList().Mark(1), 1);
+  EXPECT_EQ(form->Session().TotalNewCount(), 1);
+  EXPECT_EQ(View().CBFastTransition()->itemText(0), QStringLiteral("1 •"));
+  ShowTab(2);  // the program opens on this tab again, and leaves the item unshown
+  form->close();
+  program.reset();
+  Start();
+  Pass(1000);
+  EXPECT_EQ(form->Session().TotalNewCount(), 1);
+  EXPECT_EQ(form->Tabs().TabsList().Mark(1), 1);
 }

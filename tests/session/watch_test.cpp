@@ -491,6 +491,31 @@ TEST_F(WatchByAddress, EarlierRecordsAreTakenOverOnceAndADamagedStoreFloodsNothi
 
 // An item that came and left the feed's window before anyone looked stays new, and Ctrl+N
 // shows it after the new ones still in the feed.
+TEST_F(Watch, ARestartCountsWhatTheStoreHoldsThoughTheSitesCameFirst) {
+  Options(true);
+  Open(0);
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Serve(4, {"t-new1", "t-new2", "f4a", "f4b"});
+  Pass(kIntervalMs + 5000);
+  ASSERT_EQ(session->TotalNewCount(), 2);
+  const SiteList sites = session->Sites();
+  session.reset();
+  // The program again: its site list and option come before the store is open.
+  SessionEnvironment e;
+  e.programFolder = env.dir.path();
+  e.reporter = &reporter;
+  e.clock = &env.clock;
+  e.connection = &env.connection;
+  session = std::make_unique<FeedSession>(e);
+  session->SetSites(sites);
+  session->SetStarting(false);
+  Options(true);
+  ASSERT_FALSE(session->Store().IsReady());
+  ASSERT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
+  EXPECT_EQ(session->TotalNewCount(), 2);
+  EXPECT_EQ(session->SiteNewCount(2), 2);
+}
+
 TEST_F(Watch, AnItemThatLeftTheFeedBeforeItWasShownStaysNewAndCanBeShown) {
   Options(true);
   Open(0);

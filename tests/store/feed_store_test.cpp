@@ -215,6 +215,45 @@ TEST_F(Store, ShownWhileAMergeIsOnItsWayStaysSeen) {
   EXPECT_EQ(result->newCount, 1);
 }
 
+// Marked while a merge is on its way, and kept so when the store is opened again: a feed read
+// whole (the merge's own arrivals too), an item made new again with its texts.
+TEST_F(Store, MarkedSeenWholeOrNewAgainWhileAMergeIsOnItsWayStaysSo) {
+  {
+    auto store = OpenStore();
+    Merge(*store, kFeed, {"a"});
+    Merge(*store, kFeed, {"c", "b", "a"});
+    ASSERT_EQ(store->NewCount(kFeed), 2);
+    std::optional<MergeResult> result;
+    store->Merge(kFeed, {"d", "c", "b", "a"}, {}, [&](const MergeResult& r) { result = r; });
+    EXPECT_EQ(store->MarkAllSeen(kFeed), 2);
+    EXPECT_TRUE(store->MarkNew(kFeed, {"a", QStringLiteral("Заголовок а"), "http://x/a", "Mon, 14 Dec 2026 10:00:00 +0000",
+                                       QStringLiteral("Текст")}));
+    EXPECT_FALSE(store->MarkNew(kFeed, {"a", {}, {}, {}, {}}));  // new already
+    ASSERT_TRUE(WaitUntil([&] { return result.has_value(); }, 10000));
+    EXPECT_EQ(result->newCount, 1);
+    EXPECT_TRUE(store->IsNew(kFeed, "a"));
+    EXPECT_FALSE(store->IsNew(kFeed, "d"));
+    store->Close();
+  }
+  auto again = OpenStore();
+  EXPECT_EQ(again->NewCount(kFeed), 1);
+  EXPECT_TRUE(again->IsNew(kFeed, "a"));
+  std::vector<StoredItem> items;
+  QList<bool> fresh;
+  bool done = false;
+  again->Items(kFeed, [&](std::vector<StoredItem> i, QList<bool> f) {
+    items = std::move(i);
+    fresh = f;
+    done = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return done; }, 10000));
+  const auto a = std::find_if(items.begin(), items.end(), [](const StoredItem& i) { return i.key == "a"; });
+  ASSERT_NE(a, items.end());
+  EXPECT_EQ(a->title, QStringLiteral("Заголовок а"));
+  EXPECT_EQ(a->text, QStringLiteral("Текст"));
+  EXPECT_EQ(std::count(fresh.begin(), fresh.end(), true), 1);
+}
+
 TEST_F(Store, KilledWhileWritingItLosesAtMostTheBatchInFlight) {
   for (int run = 0; run < 3; ++run) {
     QProcess writer;

@@ -95,6 +95,10 @@ void TForm1::BuildMenus() {
   N6_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Сайт")), "N6");
   N5_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Категория")), "N5");
   Named(RuvPopupMenu1_->addSeparator(), "NMarkSeparator");
+  QAction* trayRefreshAll = Named(RuvPopupMenu1_->addAction(QStringLiteral("Обновить все")), "NTrayRefreshAll");
+  connect(trayRefreshAll, &QAction::triggered, this, [this] {
+    if (!destroying_ && !AppStart) session_->RefreshAll();
+  });
   QAction* trayMarkAllSeen = Named(RuvPopupMenu1_->addAction(QStringLiteral("Отметить все как просмотренные")), "NTrayMarkAllSeen");
   connect(trayMarkAllSeen, &QAction::triggered, this, [this] {
     if (!destroying_ && !AppStart) session_->MarkAllSeen();

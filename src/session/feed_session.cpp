@@ -388,6 +388,12 @@ void FeedSession::ShowStoredItem(const QString& address, const StoredItem& item)
   Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Этого элемента уже нет в ленте."), std::nullopt});
 }
 
+void FeedSession::RefreshAll() {
+  if (closed_) return;
+  if (Watching()) watch_.RefreshAll();
+  UpdateNow();
+}
+
 void FeedSession::UpdateNow() {
   if (closed_ || site_ <= 0) return;
   forceFetch_ = true;

@@ -110,6 +110,9 @@ class FeedSession {
   void Cancel();
   // Fetches the shown feed now, however fresh its copy ("Обновить").
   void UpdateNow();
+  // Fetches every watched feed now, the shown one too ("Обновить все"); without the watch,
+  // the shown one.
+  void RefreshAll();
   // Shows the next new item of the shown feed after the one on screen, from the start again
   // past the last, then those that have left the feed; then the first of the next feed with
   // new items: the shown site's other categories, then the next sites in tab order

@@ -73,6 +73,7 @@ void FeedWatch::Stop() {
   timer_->SetEnabled(false);
   for (auto& [address, fetch] : running_) fetch->Drop();
   running_.clear();
+  refreshing_.clear();
   const QStringList served = serving_.keys();
   hostRunning_.clear();
   for (auto it = entries_.begin(); it != entries_.end(); ++it) it->running = false;
@@ -96,6 +97,26 @@ bool FeedWatch::Fetching(const QString& file) const {
   for (const auto& [address, fetch] : running_)
     if (fetch->FileName() == file) return true;
   return false;
+}
+
+int FeedWatch::RefreshAll() {
+  if (closed_ || !enabled_) return 0;
+  const qint64 now = Now();
+  const QString shown = ShownAddress ? StoreAddress(ShownAddress()) : QString();
+  refreshing_.clear();
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it.key() == shown) continue;
+    const FeedState state = State(it.key());
+    if (!it->running && state.failures > 0 && it->due > now) continue;
+    refreshing_.insert(it.key());
+    if (!it->running) Queue(it.key(), *it, now);
+  }
+  refreshTotal_ = int(refreshing_.size());
+  startAt_ = std::min(startAt_, now);  // asked for: no wait for the first round
+  if (refreshTotal_ > 0)
+    Report({ReportLevel::StatusOnly, kUpdateTitle, QStringLiteral("Обновление: 0 из %1").arg(refreshTotal_), std::nullopt});
+  Pump();
+  return refreshTotal_;
 }
 
 bool FeedWatch::ServeView(const QString& address, const QString& file) {
@@ -173,6 +194,7 @@ void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
         LetViewGo(it.key());
       }
       failing_.remove(it.key());
+      refreshing_.remove(it.key());
     }
   for (auto it = next.begin(); it != next.end(); ++it) {
     it->sharedFile = files.value(FileOf(*it)) > 1;
@@ -282,6 +304,9 @@ void FeedWatch::Start(const QString& address, Entry& entry) {
 void FeedWatch::Fetched(const QString& address, FetchEnd end) {
   const auto found = entries_.find(address);
   if (found == entries_.end()) return;
+  if (refreshing_.remove(address))
+    Report({ReportLevel::StatusOnly, kUpdateTitle,
+            QStringLiteral("Обновление: %1 из %2").arg(refreshTotal_ - int(refreshing_.size())).arg(refreshTotal_), std::nullopt});
   Entry& entry = *found;
   if (auto running = running_.find(address); running != running_.end()) {
     FeedFetchPtr done = std::move(running->second);

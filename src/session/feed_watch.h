@@ -78,6 +78,10 @@ class FeedWatch {
   bool Busy() const { return !running_.empty() || settling_ > 0; }
   // Whether the watch fetches into this file just now.
   bool Fetching(const QString& file) const;
+  // Every feed now but the shown one (the view's own), however fresh; a feed a server asked to
+  // wait, or one backing off after failures, keeps its time. The status line counts them as
+  // they end ("Обновление: 12 из 140"). The count of feeds it fetches.
+  int RefreshAll();
   // The view wants `address` in `file` while the watch fetches it into a file of its own: the
   // body goes to `file` too, and OnFetchEnded names `file`. False when that cannot be.
   bool ServeView(const QString& address, const QString& file);
@@ -125,6 +129,8 @@ class FeedWatch {
   QHash<QString, int> hostRunning_;
   int settling_ = 0;                             // fetched, what they brought still being stored
   std::vector<std::pair<QString, int>> arrived_;  // new items since the last report, by site
+  QSet<QString> refreshing_;  // RefreshAll's feeds not ended yet
+  int refreshTotal_ = 0;
   QHash<QString, QString> serving_;  // address -> the view's file its running fetch also fills
   QSet<QString> failing_;  // addresses whose failure was reported, until they work again
   AppTimer* timer_;

@@ -242,3 +242,21 @@ TEST_F(WatchAll, MarkingASiteOrEverythingSeenClearsTheCountsAndAnItemCanBeNewAga
   EXPECT_EQ(form->Session().TotalNewCount(), 1);
   EXPECT_EQ(form->Tabs().TabsList().Mark(1), 1);
 }
+
+TEST_F(WatchAll, RefreshAllByItsKeyRequestsEveryFeedOnce) {
+  env.clock.fixed = QDateTime::currentDateTime();
+  Start();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  Pass(30000);
+  server.ClearRequests();
+  Press(Qt::Key_F5, Qt::ShiftModifier);
+  ASSERT_TRUE(WaitUntil([this] { return !form->Session().Watch().Busy(); }, 20000));
+  std::map<QByteArray, int> asked;
+  for (const RecordedRequest& request : server.Requests()) ++asked[request.target];
+  EXPECT_EQ(asked.size(), 7u);
+  for (const auto& [path, count] : asked) EXPECT_EQ(count, 1) << path.constData();
+  EXPECT_EQ(form->Status().currentMessage(), QStringLiteral(" Обновление: 7 из 7"));
+}

@@ -516,6 +516,27 @@ TEST_F(Watch, ARestartCountsWhatTheStoreHoldsThoughTheSitesCameFirst) {
   EXPECT_EQ(session->SiteNewCount(2), 2);
 }
 
+TEST_F(Watch, RefreshAllFetchesEveryFeedOnceSaveOneBackingOffAndCountsThemOnTheStatusLine) {
+  Options(true);
+  Open(1);  // "Платья" is the view's
+  Pass(FeedWatch::kFirstRoundDelayMs);
+  server.Route("/f5.xml", TestResponse::Body("down", 500));
+  Pass(kIntervalMs + 5000);  // "Премьеры" fails and backs off
+  Pass(10000);
+  Taken();
+  Pass(10000);
+  ASSERT_TRUE(Taken().empty());  // nothing is due
+  QStringList statuses;
+  reporter.OnStatus = [&](const QString& text) { statuses << text; };
+  session->RefreshAll();
+  ASSERT_TRUE(WaitUntil([this] { return !session->Loading() && !session->Watch().Busy(); }, 20000));
+  auto taken = Taken();
+  for (int feed : {0, 1, 2, 3, 4, 6}) EXPECT_EQ(taken[QStringLiteral("/f%1.xml").arg(feed)].size(), 1u) << feed;
+  EXPECT_EQ(taken.count("/f5.xml"), 0u);
+  EXPECT_TRUE(statuses.filter(QStringLiteral("Обновление: 0 из 5")).size() == 1) << statuses.join('|').toStdString();
+  EXPECT_TRUE(statuses.filter(QStringLiteral("Обновление: 5 из 5")).size() == 1) << statuses.join('|').toStdString();
+}
+
 TEST_F(Watch, AnItemThatLeftTheFeedBeforeItWasShownStaysNewAndCanBeShown) {
   Options(true);
   Open(0);

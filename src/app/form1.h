@@ -165,6 +165,7 @@ class TForm1 : public QMainWindow, public SettingsHost {
   QList<QAction*> commands_;
   QAction* markAllSeen_ = nullptr;  // in "Источник" and the tray menu
   QAction* markShownNew_ = nullptr;
+  QString trayBadge_;  // what the tray icon's badge says now; empty: no badge
   TRuvPopupMenu* RuvPopupMenu1_ = nullptr;
   QAction* N9_ = nullptr;
   QMenu* N6_ = nullptr;

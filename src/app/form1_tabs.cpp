@@ -11,6 +11,8 @@
 #include "controls/menus/menu_bar_keys.h"
 #include "controls/menus/popup_menu.h"
 #include "controls/tabs/tab_set.h"
+#include "platform/qt_services.h"
+#include "platform/tray_badge.h"
 
 namespace {
 
@@ -214,6 +216,11 @@ void TForm1::ShowNewCounts(const QList<int>* sites) {
     const int total = session_->TotalNewCount();
     services_.tray->SetToolTip(total > 0 ? QCoreApplication::applicationName() + QStringLiteral(": новых элементов %1").arg(total)
                                          : QCoreApplication::applicationName());
+    // The icon is drawn anew only when what its badge says changes.
+    if (BadgeText(total) != trayBadge_) {
+      trayBadge_ = BadgeText(total);
+      services_.tray->SetIcon(BadgedIcon(MakeAppIcon(), total));
+    }
   }
 }
 

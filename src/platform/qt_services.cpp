@@ -46,6 +46,11 @@ QSystemTrayIcon* QtTrayService::Tray() const {
   return tray_.get();
 }
 
+void QtTrayService::SetIcon(const QIcon& icon) {
+  icon_ = icon;
+  if (tray_) tray_->setIcon(icon_);
+}
+
 void QtTrayService::SetVisible(bool visible) {
   if (Tray()) tray_->setVisible(visible);
 }

@@ -30,6 +30,7 @@ class QtTrayService : public TrayService {
   void SetVisible(bool visible) override;
   void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) override;
   void SetToolTip(const QString& text) override;
+  void SetIcon(const QIcon& icon) override;
 
   // How long a balloon waits for the desktop to say whether it shows notifications.
   static constexpr int kWaitForDesktopMs = 1500;

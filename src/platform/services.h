@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QIcon;
 class QMenu;
 
 enum class BalloonIcon { None, Information, Warning, Error };
@@ -21,6 +22,8 @@ class TrayService {
   virtual void ShowBalloon(const QString& title, const QString& text, BalloonIcon icon) = 0;
   // The hint the icon shows under the pointer.
   virtual void SetToolTip(const QString& text) = 0;
+  // The icon itself (with the count of new items on it).
+  virtual void SetIcon(const QIcon& icon) = 0;
 
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;

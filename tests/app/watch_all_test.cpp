@@ -76,6 +76,17 @@ class WatchAll : public ProgramTest {
       if (entry->isCheckable()) out << entry->text();
     return out;
   }
+  // Red badge pixels on the tray icon as a 16-pixel panel shows it.
+  int BadgePixels() const {
+    const QImage image = env.tray.icon.pixmap(QSize(16, 16), 1.0).toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += c.alpha() > 200 && c.red() > 150 && c.green() < 90 && c.blue() < 90;
+      }
+    return n;
+  }
   QString CheckedCategory() const {
     for (QAction* entry : Child<QMenu>(form, "N3")->actions())
       if (entry->isCheckable() && entry->isChecked()) return entry->text().section(u'\t', 0, 0);
@@ -101,6 +112,7 @@ class WatchAll : public ProgramTest {
     Serve(6, {"r-new1", "r-new2", "f6a", "f6b"});  // Кино · Рецензии
     Pass(65000);
     ASSERT_EQ(form->Session().TotalNewCount(), 4);
+    EXPECT_GT(BadgePixels(), 30);  // the count on the tray icon
   }
 
   static constexpr const char* kOptions = "[FormSetting]\r\nTFormSetting_FormSetting_TComboBox_CBTimeOut_ItemIndex=0\r\n";
@@ -225,6 +237,7 @@ TEST_F(WatchAll, MarkingASiteOrEverythingSeenClearsTheCountsAndAnItemCanBeNewAga
   EXPECT_EQ(form->Session().TotalNewCount(), 0);
   EXPECT_EQ(MarkPixels(3), 0);
   EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane"));
+  EXPECT_EQ(BadgePixels(), 0);
 
   // The item on screen is new again (Ctrl+U), counted on its tab and kept so after a restart
   // (where it is not shown at once).

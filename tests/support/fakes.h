@@ -1,6 +1,7 @@
 #pragma once
 // Recording stand-ins for the desktop services, and a throw-away program folder.
 
+#include <QIcon>
 #include <QStringList>
 #include <ostream>
 #include <QTemporaryDir>
@@ -27,7 +28,13 @@ class FakeTray : public TrayService {
     balloons.push_back({title, text, icon});
   }
   void SetToolTip(const QString& text) override { toolTip = text; }
+  void SetIcon(const QIcon& i) override {
+    icon = i;
+    ++iconsSet;
+  }
   QString toolTip;
+  QIcon icon;  // none until the program sets one
+  int iconsSet = 0;
   // The balloon on screen now, if any: an empty text took the last one down.
   const ShownBalloon* Current() const {
     return balloons.empty() || balloons.back().text.isEmpty() ? nullptr : &balloons.back();

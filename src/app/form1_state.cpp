@@ -78,7 +78,7 @@ void TForm1::RuvXPSpeedButton1Click(QObject* Sender) {
 
 namespace {
 SessionOptions ForSession(const Options& options) {
-  return {options.timeOut, options.storeItemPos, options.filterJoin == FilterJoin::AnyWord, options.watchAll};
+  return {options.timeOut, options.storeItemPos, options.filterJoin == FilterJoin::AnyWord, options.watchAll, options.onlyNew};
 }
 }  // namespace
 

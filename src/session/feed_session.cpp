@@ -625,7 +625,12 @@ FeedFetchPtr FeedSession::GetInetFile(const QString& fileURL, const QString& fil
   context.connection = env_.connection;
   context.freshnessMs = forceFetch_ ? -1 : FreshnessWindowMs(options_.timeOut);
   context.report = [alive = alive_](const ReportRequest& request) {
-    if (*alive) (*alive)->Report(request);
+    if (!*alive) return;
+    FeedSession& session = **alive;
+    // Routine words of an update wait for what it brought: the status line has them.
+    if (session.options_.onlyNew && request.level == ReportLevel::Info)
+      return session.Report({ReportLevel::StatusOnly, request.title, request.text, std::nullopt});
+    session.Report(request);
   };
   return FeedFetch::Start(context, fileURL, fileName, outMess, std::move(done));
 }
@@ -801,8 +806,9 @@ void FeedSession::ShowCounted(int fresh, int arrived) {
       result.reports.push_back({ReportLevel::StatusOnly, kDocumentTitle, count, std::nullopt});
   }
   ShowItemResult(result);
-  // Out of sight, they stay new and are told as the watch tells of its own.
-  if (arrived > 0 && !windowShown_ && site_ < int(sites_.size()))
+  // Out of sight, they stay new and are told as the watch tells of its own; so too when the
+  // update's routine words were kept from the balloon.
+  if (arrived > 0 && (!windowShown_ || options_.onlyNew) && site_ < int(sites_.size()))
     Report({ReportLevel::Info, QStringLiteral("Обновление"), NewItemsText({{sites_[size_t(site_)].title, arrived}}), stUpdate});
   if (Watching()) CountsChanged();
   if (kept) {

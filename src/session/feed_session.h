@@ -31,6 +31,7 @@ struct SessionOptions {
   bool storeItemPos = false;               // keep the shown item by its link across updates
   bool anyWord = false;                    // "ИЛИ": any filter word passes
   bool watchAll = false;                   // every site's feeds kept current, new items counted
+  bool onlyNew = false;                    // an update that brought nothing new is told on the status line only
   bool operator==(const SessionOptions&) const = default;
 };
 

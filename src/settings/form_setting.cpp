@@ -178,6 +178,8 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   ChBSoundsUse = MakeCheck(RuvGroupBox2, "ChBSoundsUse", QStringLiteral(" Отключить звуки"));
   ChBWatchAll = MakeCheck(RuvGroupBox2, "ChBWatchAll", QStringLiteral(" Следить за всеми сайтами"));
   ChBWatchAll->setToolTip(QStringLiteral("Обновлять в фоне ленты всех сайтов и считать новые элементы"));
+  ChBOnlyNew = MakeCheck(RuvGroupBox2, "ChBOnlyNew", QStringLiteral(" Сообщать только о новых элементах"));
+  ChBOnlyNew->setToolTip(QStringLiteral("Обновление без новых элементов видно только в строке состояния"));
 
   auto* grid = new QGridLayout(RuvGroupBox2);
   int row = 0;
@@ -192,6 +194,7 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   grid->addWidget(ChBBallonsOff, row++, 0, 1, 2);
   grid->addWidget(ChBSoundsUse, row++, 0, 1, 2);
   grid->addWidget(ChBWatchAll, row++, 0, 1, 2);
+  grid->addWidget(ChBOnlyNew, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
   // Every option is stored and applied as soon as the user changes it.
@@ -206,7 +209,8 @@ QWidget* TFormSetting::BuildOptionsPage(QWidget* page) {
   for (QComboBox* list : {CBTimeOut, CBFilterAssociation, CBAlphaBlend})
     connect(list, &QComboBox::currentIndexChanged, this, changed);
   connect(ChBWatchAll, &QCheckBox::clicked, this, [this] { ChBWatchAllClick(); });
-  for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse, ChBWatchAll})
+  connect(ChBOnlyNew, &QCheckBox::clicked, this, [this] { ChBOnlyNewClick(); });
+  for (QCheckBox* box : {ChBStayOnTop, ChBStoreXMLItemPos, ChBBallonsOff, ChBSoundsUse, ChBWatchAll, ChBOnlyNew})
     connect(box, &QCheckBox::toggled, this, changed);
 
   auto* layout = new QVBoxLayout(page);
@@ -236,7 +240,7 @@ void TFormSetting::FormCreate() {
            RuvTabControl1, CBSites, RuvGroupBox1, LESiteName, Label1, Label2, Label3, ScrollBox1, Button3, Button4,
            Button2, Button6, RuvGroupBox2, ChBStayOnTop, LabelTimeOut, CBTimeOut, ChBStoreXMLItemPos,
            LabelFilterAssociation, CBFilterAssociation, LabelAlphaBlend, CBAlphaBlend, ChBBallonsOff, ChBSoundsUse,
-           ChBWatchAll, Button1})
+           ChBWatchAll, ChBOnlyNew, Button1})
     components_->Own(control);
   RuvTextResIni1.FormControl = components_.get();
   RuvTextResIni1.FileName = DataPath(services_.programFolder, QStringLiteral("qvss.ini"));
@@ -343,6 +347,7 @@ void TFormSetting::RuvTextResIni1UseReadVal(PersistComponent*, const QString&, c
 namespace {
 const QString kWatchSection = QStringLiteral("Watch");
 const QString kWatchKey = QStringLiteral("AllSites");
+const QString kOnlyNewKey = QStringLiteral("OnlyNew");
 }  // namespace
 
 QString TFormSetting::WatchOptionPath() const { return DataPath(services_.programFolder, kWatchOptionFile); }
@@ -351,7 +356,9 @@ void TFormSetting::ReadWatchOption() {
   try {
     const IniFile file(WatchOptionPath());
     const QSignalBlocker quiet(ChBWatchAll);
+    const QSignalBlocker quietToo(ChBOnlyNew);
     ChBWatchAll->setChecked(file.ReadString(kWatchSection, kWatchKey) == QStringLiteral("1"));
+    ChBOnlyNew->setChecked(file.ReadString(kWatchSection, kOnlyNewKey) == QStringLiteral("1"));
   } catch (const LocalFileError& error) {
     if (services_.boxes) services_.boxes->ShowError(error.Message());
   }
@@ -368,6 +375,17 @@ void TFormSetting::ChBWatchAllClick() {
   }
 }
 
+void TFormSetting::ChBOnlyNewClick() {
+  if (!Form1 || Form1->Starting()) return;
+  try {
+    IniFile file(WatchOptionPath());
+    file.WriteString(kWatchSection, kOnlyNewKey, ChBOnlyNew->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    file.Save();
+  } catch (const LocalFileError& error) {
+    if (services_.boxes) services_.boxes->ShowError(error.Message());
+  }
+}
+
 Options TFormSetting::CurrentOptions() const {
   Options options;
   options.timeOut = CBTimeOut->currentText();
@@ -378,6 +396,7 @@ Options TFormSetting::CurrentOptions() const {
   options.balloonsOff = ChBBallonsOff->isChecked();
   options.soundsOff = ChBSoundsUse->isChecked();
   options.watchAll = ChBWatchAll->isChecked();
+  options.onlyNew = ChBOnlyNew->isChecked();
   return options;
 }
 

@@ -59,6 +59,7 @@ class TFormSetting : public QWidget {
   QCheckBox* ChBBallonsOff;
   QCheckBox* ChBSoundsUse;
   QCheckBox* ChBWatchAll;  // kept in its own file, beside qvss.ini
+  QCheckBox* ChBOnlyNew;   // in the same file
 
   QPushButton* Button1;  // "Закрыть"
 
@@ -79,6 +80,7 @@ class TFormSetting : public QWidget {
   void ReadWatchOption();
   QString WatchOptionPath() const;
   void ChBWatchAllClick();
+  void ChBOnlyNewClick();
   void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool AResult);
   void RuvTextResIni1UseReadVal(PersistComponent* Instance, const QString& PropName, const QVariant& Value,
                                 bool& UseVal);

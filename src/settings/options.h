@@ -20,6 +20,7 @@ struct Options {
   bool balloonsOff = false;
   bool soundsOff = false;
   bool watchAll = false;  // every site's feeds kept current; kept in a file of its own
+  bool onlyNew = false;   // no balloon or sound for an update that brought nothing new; in the same file
 
   bool operator==(const Options&) const = default;
 };

@@ -273,3 +273,36 @@ TEST_F(WatchAll, RefreshAllByItsKeyRequestsEveryFeedOnce) {
   for (const auto& [path, count] : asked) EXPECT_EQ(count, 1) << path.constData();
   EXPECT_EQ(form->Status().currentMessage(), QStringLiteral(" Обновление: 7 из 7"));
 }
+
+TEST_F(WatchAll, OnlyNewKeepsTheRoutineWordsOfAnUpdateOnTheStatusLine) {
+  env.clock.fixed = QDateTime::currentDateTime();
+  Start();
+  form->show();
+  settings->RuvTabControl1->SetTabIndex(1);  // the "Настройки" page
+  settings->ChBOnlyNew->click();
+  EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=1\r\nOnlyNew=1\r\n"));
+  ShowTab(1);
+  QAction* update = Child<QAction>(form, "NUpdateNow");
+  // Unchanged (a 304): nothing but the status line.
+  ForgetReports();
+  update->trigger();
+  ASSERT_TRUE(WaitIdle(*form));
+  EXPECT_TRUE(env.tray.balloons.empty()) << env.tray.balloons.front().text.toStdString();
+  EXPECT_TRUE(env.sound.played.empty());
+  // With a new item: its balloon and its sound.
+  Serve(0, {"p-new", "f0a", "f0b"});
+  ForgetReports();
+  update->trigger();
+  ASSERT_TRUE(WaitIdle(*form));
+  ASSERT_EQ(env.tray.balloons.size(), 1u);
+  EXPECT_EQ(env.tray.balloons.back().text, QStringLiteral("Новые элементы: Мода 1"));
+  EXPECT_EQ(env.sound.played.size(), 1u);
+  // Off again: the update's own words are back in the balloon.
+  settings->ChBOnlyNew->click();
+  ForgetReports();
+  update->trigger();
+  ASSERT_TRUE(WaitIdle(*form));
+  ASSERT_FALSE(env.tray.balloons.empty());
+  EXPECT_TRUE(env.tray.balloons.back().text.endsWith(QStringLiteral("Обновление выполнено.")));
+  EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=1\r\nOnlyNew=0\r\n"));
+}

@@ -578,26 +578,25 @@ bool FeedStore::MarkNew(const QString& address, const StoredItem& item) {
   Queue([address, item, now](Connection& db) {
     const qint64 feed = db.FeedId(address);
     if (!feed) return;
-    if (sqlite3_stmt* s = db.Use("UPDATE items SET fresh = 1, title = ?3, link = ?4, date = ?5, text = ?6"
-                                 " WHERE feed = ?1 AND key = ?2")) {
+    // The same six values in both statements.
+    auto bind = [&](sqlite3_stmt* s) {
       Connection::Bind(s, 1, feed);
       Connection::Bind(s, 2, item.key);
       Connection::Bind(s, 3, item.title);
       Connection::Bind(s, 4, item.link);
       Connection::Bind(s, 5, item.date);
       Connection::Bind(s, 6, item.text);
+    };
+    if (sqlite3_stmt* s = db.Use("UPDATE items SET fresh = 1, title = ?3, link = ?4, date = ?5, text = ?6"
+                                 " WHERE feed = ?1 AND key = ?2")) {
+      bind(s);
       db.Step(s);
       if (sqlite3_changes(db.db) > 0) return;
     }
     // Not stored yet (a feed read before the store knew it): kept as an item that left it.
     if (sqlite3_stmt* s = db.Use("INSERT INTO items(feed, key, title, link, date, text, first_seen, fresh, in_feed)"
                                  " VALUES(?, ?, ?, ?, ?, ?, ?, 1, 0)")) {
-      Connection::Bind(s, 1, feed);
-      Connection::Bind(s, 2, item.key);
-      Connection::Bind(s, 3, item.title);
-      Connection::Bind(s, 4, item.link);
-      Connection::Bind(s, 5, item.date);
-      Connection::Bind(s, 6, item.text);
+      bind(s);
       Connection::Bind(s, 7, now);
       db.Step(s);
     }

@@ -98,8 +98,8 @@ class WatchAll : public ProgramTest {
     QTest::keyRelease(form->windowHandle(), key, modifiers);
     ASSERT_TRUE(WaitIdle(*form));
   }
-  // Shown, active, every feed fetched once and then new items on three feeds of two sites.
-  void StartWithNewItems() {
+  // Shown, active, every feed fetched once.
+  void StartShownAndRead() {
     env.clock.fixed = QDateTime::currentDateTime();
     Start();
     form->show();
@@ -107,6 +107,10 @@ class WatchAll : public ProgramTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     Pass(FeedWatch::kFirstRoundDelayMs);
     Pass(30000);
+  }
+  // Then new items on three feeds of two sites.
+  void StartWithNewItems() {
+    StartShownAndRead();
     Serve(1, {"o-new", "f1a", "f1b"});              // Мода · Обувь
     Serve(2, {"s-new", "f2a", "f2b"});              // Мода · Сумки
     Serve(6, {"r-new1", "r-new2", "f6a", "f6b"});  // Кино · Рецензии
@@ -257,13 +261,7 @@ TEST_F(WatchAll, MarkingASiteOrEverythingSeenClearsTheCountsAndAnItemCanBeNewAga
 }
 
 TEST_F(WatchAll, RefreshAllByItsKeyRequestsEveryFeedOnce) {
-  env.clock.fixed = QDateTime::currentDateTime();
-  Start();
-  form->show();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-  Pass(FeedWatch::kFirstRoundDelayMs);
-  Pass(30000);
+  StartShownAndRead();
   server.ClearRequests();
   Press(Qt::Key_F5, Qt::ShiftModifier);
   ASSERT_TRUE(WaitUntil([this] { return !form->Session().Watch().Busy(); }, 20000));

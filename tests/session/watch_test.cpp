@@ -63,6 +63,16 @@ class Watch : public SessionTest {
     server.ClearRequests();
     return out;
   }
+  // The program started again over the same folder, before its store is open.
+  void NewSession() {
+    session.reset();
+    SessionEnvironment e;
+    e.programFolder = env.dir.path();
+    e.reporter = &reporter;
+    e.clock = &env.clock;
+    e.connection = &env.connection;
+    session = std::make_unique<FeedSession>(e);
+  }
   ManualTimerClock clock;
   HttpTestServer server;
 };
@@ -464,12 +474,7 @@ TEST_F(WatchByAddress, EarlierRecordsAreTakenOverOnceAndADamagedStoreFloodsNothi
   ASSERT_TRUE(WriteBytes(env.Path("xml/qv_sources.json"),
                          QStringLiteral(R"({"version":1,"files":{"1":{"url":"%1","etag":"","modified":""}}})").arg(a).toUtf8()));
   ASSERT_TRUE(SeenLinks::WriteRecord(env.Path("xml/1"), {"a-new"}, {"a-1", "a-2"}));
-  SessionEnvironment e;
-  e.programFolder = env.dir.path();
-  e.reporter = &reporter;
-  e.clock = &env.clock;
-  e.connection = &env.connection;
-  session = std::make_unique<FeedSession>(e);
+  NewSession();
   ASSERT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
   EXPECT_EQ(session->Store().NewCount(StoreAddress(a)), 1);
   EXPECT_FALSE(QFileInfo::exists(env.Path("xml/qv_sources.json")));
@@ -479,7 +484,7 @@ TEST_F(WatchByAddress, EarlierRecordsAreTakenOverOnceAndADamagedStoreFloodsNothi
   // A store that cannot be read: a message, and no feed counts anything new on its first read.
   session.reset();
   ASSERT_TRUE(WriteBytes(env.Path("qv_store.db"), QByteArray("garbage").repeated(1000)));
-  session = std::make_unique<FeedSession>(e);
+  NewSession();
   ASSERT_TRUE(WaitUntil([this] { return session->Store().IsReady(); }, 10000));
   SetUp();
   Begin();
@@ -499,14 +504,8 @@ TEST_F(Watch, ARestartCountsWhatTheStoreHoldsThoughTheSitesCameFirst) {
   Pass(kIntervalMs + 5000);
   ASSERT_EQ(session->TotalNewCount(), 2);
   const SiteList sites = session->Sites();
-  session.reset();
   // The program again: its site list and option come before the store is open.
-  SessionEnvironment e;
-  e.programFolder = env.dir.path();
-  e.reporter = &reporter;
-  e.clock = &env.clock;
-  e.connection = &env.connection;
-  session = std::make_unique<FeedSession>(e);
+  NewSession();
   session->SetSites(sites);
   session->SetStarting(false);
   Options(true);

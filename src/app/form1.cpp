@@ -77,6 +77,7 @@ TForm1::~TForm1() {
     services_.tray->OnClick = nullptr;
     services_.tray->OnDblClick = nullptr;
     services_.tray->OnContextMenu = nullptr;
+    services_.tray->OnBalloonClicked = nullptr;
   }
   // Taking the controls down must not call into a window that is half gone.
   RuvTabSet1_->OnChanged = nullptr;

@@ -118,6 +118,15 @@ void TForm1::BuildMenus() {
     services_.tray->OnContextMenu = [this] {
       if (!destroying_) RuvPopupMenu1_->popup(QCursor::pos());
     };
+    // A click on a balloon brings the window; on the report of new items, at its first item.
+    services_.tray->OnBalloonClicked = [this](const QString&, const QString& text) {
+      if (destroying_ || AppStart) return;
+      if (IsShown())
+        TrayIcon1Click();
+      else
+        N9Click();
+      if (!text.isEmpty() && text == session_->NotifiedText()) session_->GoToNotified();
+    };
   }
 }
 

@@ -130,7 +130,10 @@ void BalloonWindow::ShowBalloon(const QString& title, const QString& text, Ballo
 QString BalloonWindow::Title() const { return titleLabel_->text(); }
 QString BalloonWindow::Text() const { return isVisible() ? textLabel_->text() : QString(); }
 
-void BalloonWindow::mousePressEvent(QMouseEvent*) { hide(); }
+void BalloonWindow::mousePressEvent(QMouseEvent*) {
+  hide();
+  if (OnClicked) OnClicked();
+}
 
 void BalloonWindow::PlaceInCorner() {
   QScreen* screen = QGuiApplication::primaryScreen();

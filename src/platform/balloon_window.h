@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 #include "platform/services.h"
 
@@ -22,6 +23,8 @@ class BalloonWindow : public QWidget {
   QString Title() const;
   QString Text() const;
   BalloonIcon Icon() const { return icon_; }
+  // A click takes the balloon down, and tells this.
+  std::function<void()> OnClicked;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -37,9 +37,16 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QString appName, QString a
 
 DesktopNotifier::~DesktopNotifier() = default;
 
+void DesktopNotifier::ActionInvoked(uint id, const QString& key) {
+  if (id != 0 && id == shownId_ && key == QStringLiteral("default") && OnActivated) OnActivated();
+}
+
 void DesktopNotifier::Probe() {
   if (!bus_.isConnected()) return SetAvailable(false);
   if (!watcher_) {
+    // A click on the program's notification comes back as its default action.
+    bus_.connect(QLatin1String(kService), QStringLiteral("/org/freedesktop/Notifications"), QLatin1String(kService),
+                 QStringLiteral("ActionInvoked"), this, SLOT(ActionInvoked(uint, QString)));
     // A service that starts or ends later is followed.
     watcher_ = new QDBusServiceWatcher(QLatin1String(kService), bus_,
                                        QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
@@ -75,7 +82,8 @@ void DesktopNotifier::Show(const QString& title, const QString& text, BalloonIco
   const QString picture = LevelPicture(icon);
   if (!picture.isEmpty()) hints.insert(QStringLiteral("image-path"), picture);
   QDBusMessage message = Call(QStringLiteral("Notify"));
-  message << appName_ << shownId_ << appIcon_ << title << NotificationBody(text, markup_) << QStringList() << hints
+  const QStringList actions = {QStringLiteral("default"), QStringLiteral("Показать")};
+  message << appName_ << shownId_ << appIcon_ << title << NotificationBody(text, markup_) << actions << hints
           << timeoutMs;
   const quint64 generation = ++generation_;
   closeWhenKnown_ = false;

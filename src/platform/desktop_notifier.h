@@ -16,6 +16,8 @@
 class QDBusServiceWatcher;
 
 class DesktopNotifier : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr const char* kService = "org.freedesktop.Notifications";
 
@@ -32,10 +34,17 @@ class DesktopNotifier : public QObject {
   std::function<void()> OnKnown;
   // Whether the service reads mark-up in the text, so the text goes escaped.
   bool Markup() const { return markup_; }
+  // The notification on screen by the service's number; 0 when none is known.
+  uint Shown() const { return shownId_; }
 
+  // Each notification offers its default action (a click on it); OnActivated tells of it.
   void Show(const QString& title, const QString& text, BalloonIcon icon, int timeoutMs);
+  std::function<void()> OnActivated;
   // Takes the balloon on screen down.
   void Close();
+
+ private slots:
+  void ActionInvoked(uint id, const QString& key);
 
  private:
   void SetAvailable(bool available);

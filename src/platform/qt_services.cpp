@@ -26,6 +26,7 @@ QtTrayService::QtTrayService(QIcon icon, std::function<QDBusConnection()> bus)
     notifier_ = std::make_unique<DesktopNotifier>(bus(), QCoreApplication::applicationName(),
                                                   QStringLiteral("quorvane"));
     notifier_->OnKnown = [this] { DeliverWaiting(); };
+    notifier_->OnActivated = [this] { Clicked(); };
     notifier_->Probe();
   });
 }
@@ -43,7 +44,12 @@ QSystemTrayIcon* QtTrayService::Tray() const {
     if (reason == QSystemTrayIcon::DoubleClick && OnDblClick) OnDblClick();
     if (reason == QSystemTrayIcon::Context && OnContextMenu) OnContextMenu();
   });
+  QObject::connect(tray_.get(), &QSystemTrayIcon::messageClicked, [this] { Clicked(); });
   return tray_.get();
+}
+
+void QtTrayService::Clicked() const {
+  if (OnBalloonClicked && !shown_.text.isEmpty()) OnBalloonClicked(shown_.title, shown_.text);
 }
 
 void QtTrayService::SetIcon(const QIcon& icon) {
@@ -85,13 +91,17 @@ void QtTrayService::Deliver(const Balloon& balloon) {
     shower = Shower::Tray;
   if (shownBy_ != shower) TakeDown(shownBy_);
   shownBy_ = shower;
+  shown_ = balloon;
   switch (shower) {
     case Shower::Desktop:
       notifier_->Show(balloon.title, balloon.text, balloon.icon, Reporter::kBalloonTimeout);
       return;
     case Shower::Own:
       // Made on the first balloon, so a start-up without one does not build it.
-      if (!balloon_) balloon_ = std::make_unique<BalloonWindow>();
+      if (!balloon_) {
+        balloon_ = std::make_unique<BalloonWindow>();
+        balloon_->OnClicked = [this] { Clicked(); };
+      }
       balloon_->ShowBalloon(balloon.title, balloon.text, balloon.icon);
       return;
     case Shower::Tray:

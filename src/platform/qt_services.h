@@ -53,6 +53,8 @@ class QtTrayService : public TrayService {
   std::unique_ptr<DesktopNotifier> notifier_;
   std::unique_ptr<QObject> probe_;  // ends the pending probe with the service
   Shower shownBy_ = Shower::None;   // who shows the balloon on screen
+  Balloon shown_;                   // the balloon last shown, for a click on it
+  void Clicked() const;
   std::optional<Balloon> waiting_;  // a balloon that came before the desktop's answer
 };
 

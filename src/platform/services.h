@@ -29,6 +29,8 @@ class TrayService {
   std::function<void()> OnDblClick;
   // The tray asks for its menu; the program shows its own, so it stays the program's.
   std::function<void()> OnContextMenu;
+  // The balloon on screen was clicked (a notification's default action): its title and text.
+  std::function<void(const QString& title, const QString& text)> OnBalloonClicked;
 };
 
 class SoundPlayer {

@@ -57,6 +57,9 @@ FeedSession::FeedSession(SessionEnvironment environment)
   timer2_->OnTimer = [this](AppTimer*) { Timer2Timer(false); };
   watch_.ShownAddress = [this] { return ShownAddress(); };
   // A feed chosen while the watch was fetching it shows the copy that came.
+  watch_.OnNewItemsReported = [this](const QString& text, const Arrival& first) {
+    notified_ = {text, first.address, first.firstKey};
+  };
   watch_.OnFetchEnded = [this](const QString& file, const FetchEnd& end) {
     if (closed_ || file != ShownFile()) return;
     if (file == awaitingWatch_) {
@@ -212,7 +215,7 @@ void FeedSession::WatchSites() {
       if (const std::optional<QString> url = CurrentFeedUrl(site, record, category)) {
         // The listing's own key: one string per address, however many hold it.
         const auto listing = listed_.constFind(StoreAddress(*url));
-        feeds.push_back({sites_[site].title, *url, FeedFileName(env_.programFolder, site, *url),
+        feeds.push_back({sites_[site].title, *url, record->Name.value(category), FeedFileName(env_.programFolder, site, *url),
                          listing != listed_.cend() ? listing.key() : QString()});
       }
   }
@@ -344,6 +347,37 @@ void FeedSession::GoToNextFeedWithNew() {
     ChooseCategory(category);
   }
   if (site_ == site && category_ == category) nextNewChoice_ = choice_;
+}
+
+void FeedSession::GoToNotified() {
+  if (closed_ || notified_.address.isEmpty()) return;
+  const auto listing = listed_.constFind(notified_.address);
+  if (listing == listed_.cend() || listing->sites.isEmpty()) return;
+  const int site = listing->sites.front();
+  const int category = int(SiteAddresses(site).indexOf(notified_.address));
+  if (category < 0) return;
+  showKey_ = notified_.key;
+  if (site == site_ && category_ == category && shown_.Shown() && !Loading()) {
+    const int at = int(shown_.PassingKeys().indexOf(showKey_));
+    return at >= 0 ? Jump(at) : ShowKeptItem(notified_.address, showKey_);
+  }
+  if (OnGoToFeed) {
+    OnGoToFeed(site, category);
+  } else {
+    if (site != site_) ChooseSite(site);
+    ChooseCategory(category);
+  }
+  if (site_ == site && category_ == category) showKeyChoice_ = choice_;
+}
+
+void FeedSession::ShowKeptItem(const QString& address, const QString& key) {
+  // An item that has left the feed is shown from the store, as NextNew shows it.
+  const quint64 choice = choice_;
+  store_.Items(address, [this, alive = alive_, address, key, choice](std::vector<StoredItem> items, QList<bool>) {
+    if (!*alive || closed_ || choice != choice_) return;
+    for (const StoredItem& item : items)
+      if (item.key == key) return ShowStoredItem(address, item);
+  });
 }
 
 void FeedSession::MarkAddressesSeen(const QStringList& addresses) {
@@ -765,9 +799,9 @@ void FeedSession::ShowFetched(const QString& file) {
   if (Watching() && site_ > 0 && shown_.Holds(file)) {
     const std::shared_ptr<const FeedIndex> parsed = shown_.Parsed();
     if (parsed && counted_.lock() != parsed) return CountThenShow(file, choice_);
-    return ShowCounted(newItems_.Count(ShownAddress()), 0);
+    return ShowCounted(newItems_.Count(ShownAddress()), {});
   }
-  ShowCounted(0, 0);
+  ShowCounted(0, {});
 }
 
 void FeedSession::CountThenShow(const QString& file, quint64 choice) {
@@ -780,13 +814,24 @@ void FeedSession::CountThenShow(const QString& file, quint64 choice) {
     counting_.clear();
     LoadingChanged();
     if (choice != choice_ || !shown_.Holds(file)) return;
-    ShowCounted(result.newCount, result.arrived);
+    ShowCounted(result.newCount, result);
   });
 }
 
-void FeedSession::ShowCounted(int fresh, int arrived) {
+void FeedSession::ShowCounted(int fresh, const MergeResult& merged) {
+  const int arrived = merged.arrived;
   LoadXmlFileGetTitle();
   if (closed_) return;
+  // Opened by a click on a notification: at the item it named.
+  bool named = false;
+  if (showKeyChoice_ != 0 && showKeyChoice_ == choice_) {
+    showKeyChoice_ = 0;
+    const int at = int(shown_.PassingKeys().indexOf(showKey_));
+    if (at >= 0)
+      shown_.CurrentItemIndex = at;
+    else
+      named = true;
+  }
   // Opened by NextNew: at its first new item, or its kept ones when none is in the feed.
   bool kept = false;
   if (nextNewChoice_ != 0 && nextNewChoice_ == choice_) {
@@ -808,9 +853,17 @@ void FeedSession::ShowCounted(int fresh, int arrived) {
   ShowItemResult(result);
   // Out of sight, they stay new and are told as the watch tells of its own; so too when the
   // update's routine words were kept from the balloon.
-  if (arrived > 0 && (!windowShown_ || options_.onlyNew) && site_ < int(sites_.size()))
-    Report({ReportLevel::Info, QStringLiteral("Обновление"), NewItemsText({{sites_[size_t(site_)].title, arrived}}), stUpdate});
+  if (arrived > 0 && (!windowShown_ || options_.onlyNew) && site_ < int(sites_.size())) {
+    const std::optional<int> category = category_;
+    const QStringList names = CategoryNames();
+    const Arrival arrival{sites_[size_t(site_)].title, category ? names.value(*category) : QString(), ShownAddress(), arrived,
+                          merged.titles, merged.firstKey};
+    const QString text = NewItemsText({arrival});
+    notified_ = {text, arrival.address, arrival.firstKey};
+    Report({ReportLevel::Info, kNewItemsTitle, text, stUpdate});
+  }
   if (Watching()) CountsChanged();
+  if (named) ShowKeptItem(ShownAddress(), showKey_);
   if (kept) {
     const int hops = nextNewHops_;
     NextNew();

@@ -127,6 +127,9 @@ class FeedSession {
   void MarkAllSeen();
   // The item on screen counts as new again.
   void MarkShownNew();
+  // The last report of new items, and a click on it: the window goes to its first item.
+  const QString& NotifiedText() const { return notified_.text; }
+  void GoToNotified();
   // The window is going: the download ends, the timers stop, nothing more is reported.
   void Close();
 
@@ -238,7 +241,8 @@ class FeedSession {
   };
   // What the shown feed's copy brought is counted, then it is shown.
   void CountThenShow(const QString& file, quint64 choice);
-  void ShowCounted(int fresh, int arrived);
+  void ShowCounted(int fresh, const MergeResult& merged);
+  void ShowKeptItem(const QString& address, const QString& key);
   // The feed's addresses of a site, category by category; empty where a category has none.
   QStringList SiteAddresses(int site) const;
   void MarkAddressesSeen(const QStringList& addresses);
@@ -270,6 +274,11 @@ class FeedSession {
   QString awaitingWatch_, awaitingUrl_;
   quint64 awaitingChoice_ = 0;
   bool awaitingServed_ = false;
+  struct Notified {
+    QString text, address, key;
+  } notified_;
+  quint64 showKeyChoice_ = 0;  // the choice GoToNotified made: it opens at `showKey_`
+  QString showKey_;
   quint64 nextNewChoice_ = 0;  // the choice NextNew made: it opens at its first new item
   int nextNewHops_ = 0;        // feeds NextNew went through without finding an item  // the watch's fetch goes to a file of its own and fills the view's too
   bool windowShown_ = true;

@@ -32,10 +32,28 @@ FetchOutcome OutcomeOf(const FetchEnd& end, qint64 now, const MergeResult& merge
 }
 }  // namespace
 
-QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived) {
-  QStringList parts;
-  for (const auto& [site, count] : arrived) parts << site + u' ' + QString::number(count);
-  return QStringLiteral("Новые элементы: ") + parts.join(QStringLiteral(", "));
+QString NewItemsText(const std::vector<Arrival>& arrivals) {
+  constexpr int kLines = 5, kTitles = 2, kTitleLength = 60;
+  QStringList lines;
+  for (const Arrival& arrival : arrivals) {
+    if (int(lines.size()) == kLines) {
+      lines << QStringLiteral("Ещё лент с новыми элементами: %1").arg(int(arrivals.size()) - kLines);
+      break;
+    }
+    QString line = arrival.category.isEmpty() ? arrival.site : arrival.site + QStringLiteral(" · ") + arrival.category;
+    line += QStringLiteral(": ") + QString::number(arrival.count);
+    QStringList titles;
+    for (QString title : arrival.titles) {
+      title = title.simplified();
+      if (title.isEmpty()) continue;
+      if (title.size() > kTitleLength) title = title.left(kTitleLength - 1).trimmed() + u'…';
+      titles << u'«' + title + u'»';
+      if (int(titles.size()) == kTitles) break;
+    }
+    if (!titles.isEmpty()) line += QStringLiteral(" — ") + titles.join(QStringLiteral(", "));
+    lines << line;
+  }
+  return lines.join(u'\r');
 }
 
 FeedWatch::FeedWatch(WatchEnvironment environment)
@@ -173,6 +191,7 @@ void FeedWatch::SetFeeds(const std::vector<WatchedFeed>& feeds) {
     Entry entry;
     entry.site = feed.site;
     entry.url = feed.url;
+    entry.category = feed.category;
     // Thousands of feeds: each keeps only its copy's name, not the folder's path again.
     entry.inFolder = feed.file.startsWith(folder);
     entry.file = entry.inFolder ? feed.file.mid(folder.size()) : feed.file;
@@ -374,11 +393,11 @@ void FeedWatch::Settled(const QString& address, const FetchEnd& end, const Merge
     failing_.remove(address);
   }
   if (arrived > 0) {
-    auto site = std::find_if(arrived_.begin(), arrived_.end(), [&](const auto& e) { return e.first == entry.site; });
-    if (site == arrived_.end())
-      arrived_.emplace_back(entry.site, arrived);
+    auto feed = std::find_if(arrived_.begin(), arrived_.end(), [&](const Arrival& a) { return a.address == address; });
+    if (feed == arrived_.end())
+      arrived_.push_back({entry.site, entry.category, address, arrived, merged.titles, merged.firstKey});
     else
-      site->second += arrived;
+      feed->count += arrived;
   }
   Pump();
 }
@@ -398,7 +417,9 @@ void FeedWatch::ViewFetched(const QString& url, const FetchEnd& end) {
 void FeedWatch::ReportWhenQuiet() {
   if (arrived_.empty() || !running_.empty() || settling_ > 0) return;
   if (!heads_.empty() && heads_.begin()->first <= Now() && Now() >= startAt_) return;
-  Report({ReportLevel::Info, kUpdateTitle, NewItemsText(arrived_), stUpdate});
+  const QString text = NewItemsText(arrived_);
+  if (OnNewItemsReported) OnNewItemsReported(text, arrived_.front());
+  Report({ReportLevel::Info, kNewItemsTitle, text, stUpdate});
   arrived_.clear();
 }
 

@@ -25,6 +25,7 @@ class AppTimer;
 struct WatchedFeed {
   QString site;  // the site's title, as the report names it
   QString url;
+  QString category;  // its name on the site, as the report names it
   QString file;  // the copy the view shows it from
   QString address;  // its key in the store; worked out from `url` when empty
   bool operator==(const WatchedFeed&) const = default;
@@ -39,8 +40,17 @@ struct WatchEnvironment {
   QString scratchFolder;  // where bodies that are only read wait for their check
 };
 
-// The report of new items that came: "Новые элементы: Мода 3, Спорт 1".
-QString NewItemsText(const std::vector<std::pair<QString, int>>& arrived);
+// New items that came with the copies of one feed.
+struct Arrival {
+  QString site, category, address;
+  int count = 0;
+  QStringList titles;  // the first ones
+  QString firstKey;    // the first one's key, to show it
+};
+
+// The report of new items that came, a line a feed: "Наука · Физика: 3 — «…», «…»".
+QString NewItemsText(const std::vector<Arrival>& arrivals);
+inline const QString kNewItemsTitle = QStringLiteral("Новые элементы");
 
 class FeedWatch {
  public:
@@ -72,6 +82,8 @@ class FeedWatch {
   // A fetch of the watch ended, with a new copy of `file` or without (the view may have
   // chosen the feed while it was on its way).
   std::function<void(const QString& file, const FetchEnd& end)> OnFetchEnded;
+  // New items are reported with `text`; the first feed's are `first`.
+  std::function<void(const QString& text, const Arrival& first)> OnNewItemsReported;
 
   int Running() const { return int(running_.size()); }
   // Fetches under way, or fetched and what they brought not yet stored.
@@ -88,7 +100,7 @@ class FeedWatch {
 
  private:
   struct Entry {
-    QString site, url;
+    QString site, url, category;
     QString file;  // the copy's name in the scratch folder, or its whole path when elsewhere
     QString host;
     bool inFolder = false;  // `file` is a name in the scratch folder
@@ -128,7 +140,7 @@ class FeedWatch {
   std::map<QString, FeedFetchPtr> running_;      // by address
   QHash<QString, int> hostRunning_;
   int settling_ = 0;                             // fetched, what they brought still being stored
-  std::vector<std::pair<QString, int>> arrived_;  // new items since the last report, by site
+  std::vector<Arrival> arrived_;  // new items since the last report, by feed
   QSet<QString> refreshing_;  // RefreshAll's feeds not ended yet
   int refreshTotal_ = 0;
   QHash<QString, QString> serving_;  // address -> the view's file its running fetch also fills

@@ -210,7 +210,7 @@ struct FeedStore::Connection {
       Bind(add, 9, qint64(i + 1));
       Step(add);
       if (fresh && known) {
-        ++result.arrived;
+        if (result.arrived++ == 0) result.firstKey = keys[i];
         if (result.titles.size() < 5) result.titles << item.title;
       }
     }

@@ -59,6 +59,7 @@ struct MergeResult {
   bool whole = false; // every item of the copy arrived with it: some may have come and gone unseen
   int window = 0;     // the copy's items, each counted once
   QStringList titles; // the titles of the arrived items, first ones first
+  QString firstKey;   // the key of the first of them
 };
 
 // Where a feed copy on disk came from, and what the server said of it.

@@ -145,7 +145,8 @@ TEST_F(WatchAll, NewItemsAreCountedOnTheirSitesTabInTheMenuAndTheTrayUntilRead) 
   EXPECT_EQ(MarkPixels(1), 0);
   EXPECT_EQ(MarkPixels(3), 0);
   ASSERT_NE(env.tray.Current(), nullptr);
-  EXPECT_EQ(env.tray.Current()->text, QStringLiteral("Новые элементы: Спорт 2"));
+  EXPECT_EQ(env.tray.Current()->title, QStringLiteral("Новые элементы"));
+  EXPECT_EQ(env.tray.Current()->text, QStringLiteral("Спорт · Теннис: 2 — «t-new1», «t-new2»"));
   EXPECT_EQ(env.tray.toolTip, QStringLiteral("Quorvane: новых элементов 2"));
 
   // The site's categories name the count; reading the items takes it away.
@@ -293,7 +294,7 @@ TEST_F(WatchAll, OnlyNewKeepsTheRoutineWordsOfAnUpdateOnTheStatusLine) {
   update->trigger();
   ASSERT_TRUE(WaitIdle(*form));
   ASSERT_EQ(env.tray.balloons.size(), 1u);
-  EXPECT_EQ(env.tray.balloons.back().text, QStringLiteral("Новые элементы: Мода 1"));
+  EXPECT_EQ(env.tray.balloons.back().text, QStringLiteral("Мода · Платья: 1 — «p-new»"));
   EXPECT_EQ(env.sound.played.size(), 1u);
   // Off again: the update's own words are back in the balloon.
   settings->ChBOnlyNew->click();
@@ -303,4 +304,31 @@ TEST_F(WatchAll, OnlyNewKeepsTheRoutineWordsOfAnUpdateOnTheStatusLine) {
   ASSERT_FALSE(env.tray.balloons.empty());
   EXPECT_TRUE(env.tray.balloons.back().text.endsWith(QStringLiteral("Обновление выполнено.")));
   EXPECT_EQ(ReadBytes(env.Path("qvwatch.ini")), QByteArray("[Watch]\r\nAllSites=1\r\nOnlyNew=0\r\n"));
+}
+
+TEST_F(WatchAll, AClickOnTheReportOfNewItemsShowsTheWindowAtItsFirstItem) {
+  StartWithNewItems();
+  const ShownBalloon* report = env.tray.Current();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->title, QStringLiteral("Новые элементы"));
+  // Its first line names the feed and the item: "Кино · Рецензии: 2 — «r-new1», «r-new2»".
+  const QString first = report->text.section(u'\r', 0, 0);
+  const QString site = first.section(QStringLiteral(" · "), 0, 0);
+  const QString category = first.section(QStringLiteral(" · "), 1).section(u':', 0, 0);
+  const QString title = first.section(u'«', 1, 1).section(u'»', 0, 0);
+  ASSERT_FALSE(title.isEmpty()) << first.toStdString();
+  const QString text = report->text;
+  form->hide();
+  ShowTab(2);  // elsewhere meanwhile
+  env.tray.OnBalloonClicked(report->title, text);
+  ASSERT_TRUE(WaitIdle(*form));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Tabs().TabsList().Strings(form->Tabs().TabIndex()), site);
+  EXPECT_EQ(CheckedCategory(), category);
+  EXPECT_EQ(Title(), title);
+  // Another balloon's click only brings the window.
+  ShowTab(2);
+  env.tray.OnBalloonClicked(QStringLiteral("Документ"), QStringLiteral("Элемент добавлен в архив."));
+  ASSERT_TRUE(WaitIdle(*form));
+  EXPECT_EQ(form->Tabs().TabIndex(), 2);
 }

@@ -45,6 +45,16 @@ TEST_F(Notifications, TheServiceGetsTitleTextLevelTimeoutNameAndIconAndTheBalloo
   EXPECT_EQ(first.args.value(7).toInt(), 5000);
   EXPECT_EQ(NotifyHint(first, "image-path").toString(), QStringLiteral("dialog-warning"));
   EXPECT_EQ(NotifyHint(first, "desktop-entry").toString(), QStringLiteral("quorvane"));
+  // A click on it is its default action, told to the program; another's is not.
+  EXPECT_EQ(first.args.value(5).toStringList(), (QStringList{"default", "Показать"}));
+  int activated = 0;
+  notifier->OnActivated = [&] { ++activated; };
+  ASSERT_TRUE(WaitUntil([&] { return notifier->Shown() == 1u; }, 5000));
+  service.Invoke(7, QStringLiteral("default"));
+  service.Invoke(1, QStringLiteral("default"));
+  ASSERT_TRUE(WaitUntil([&] { return activated > 0; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(activated, 1);
 
   // The next balloon takes the place of the first; taking it down closes it.
   QTest::qWait(100);
@@ -96,6 +106,13 @@ TEST_F(Notifications, TheReporterBalloonsGoToTheServiceOfTheSessionBus) {
   EXPECT_EQ(service->Calls("Notify")[0].args.value(3).toString(), QStringLiteral("Документ"));
   EXPECT_EQ(service->Calls("Notify")[0].args.value(4).toString(), QStringLiteral("Ошибка парсинга."));
   EXPECT_EQ(NotifyHint(service->Calls("Notify")[0], "image-path").toString(), QStringLiteral("dialog-error"));
+  // A click on it (its default action) is told with the balloon it was.
+  QStringList clicked;
+  tray.OnBalloonClicked = [&](const QString& title, const QString& text) { clicked << title << text; };
+  QTest::qWait(100);
+  service->Invoke(1, QStringLiteral("default"));
+  ASSERT_TRUE(WaitUntil([&] { return !clicked.isEmpty(); }, 5000));
+  EXPECT_EQ(clicked, (QStringList{"Документ", "Ошибка парсинга."}));
   // The balloon's time ends: it is taken down.
   QTest::qWait(100);
   reporter.TimerHideBallonTimer();
@@ -110,9 +127,15 @@ TEST_F(Notifications, TheReporterBalloonsGoToTheServiceOfTheSessionBus) {
   service.reset();
   QTest::qWait(300);
   reporter.Report(ReportLevel::Info, QStringLiteral("Обновление"), QStringLiteral("Обновление выполнено."), std::nullopt);
-  bool own = false;
-  for (QWidget* w : QApplication::topLevelWidgets()) own = own || (dynamic_cast<BalloonWindow*>(w) && w->isVisible());
-  EXPECT_TRUE(own);
+  BalloonWindow* own = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* balloon = dynamic_cast<BalloonWindow*>(w); balloon && w->isVisible()) own = balloon;
+  ASSERT_NE(own, nullptr);
+  // A click on it takes it down and is told too.
+  clicked.clear();
+  QTest::mouseClick(own, Qt::LeftButton);
+  EXPECT_FALSE(own->isVisible());
+  EXPECT_EQ(clicked, (QStringList{"Обновление", "Обновление выполнено."}));
 }
 
 namespace {

@@ -82,6 +82,13 @@ class SessionTest : public ::testing::Test {
       if (!b.text.isEmpty()) out << b.text;
     return out;
   }
+  // The texts of the balloons that told of new items.
+  QStringList NewItemBalloons() const {
+    QStringList out;
+    for (const ShownBalloon& b : env.tray.balloons)
+      if (!b.text.isEmpty() && b.title == QStringLiteral("Новые элементы")) out << b.text;
+    return out;
+  }
   QString LastBalloon() const { return env.tray.balloons.empty() ? QString() : env.tray.balloons.back().text; }
 
   FakeEnvironment env;

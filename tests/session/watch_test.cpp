@@ -91,7 +91,7 @@ TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen)
     EXPECT_TRUE(requests[0].headers.value("if-none-match").isEmpty()) << path.toStdString();
   }
   EXPECT_EQ(server.MostAtOnce(), FeedWatch::kMaxPerHost);  // one host: two at once
-  EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty());  // the first read is all seen
+  EXPECT_TRUE(NewItemBalloons().isEmpty());  // the first read is all seen
   for (int site = 1; site <= 3; ++site) EXPECT_EQ(session->SiteNewCount(site), 0) << site;
 
   // The next round, an interval later: every copy asked after by its tag; nothing changed.
@@ -102,7 +102,7 @@ TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen)
     ASSERT_FALSE(requests.empty()) << path.toStdString();
     EXPECT_FALSE(requests.back().headers.value("if-none-match").isEmpty()) << path.toStdString();
   }
-  EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty());
+  EXPECT_TRUE(NewItemBalloons().isEmpty());
 
   // Two items come to the top of "Футбол": two new ones for "Спорт", one balloon naming it;
   // only that site is told its count changed.
@@ -117,7 +117,7 @@ TEST_F(Watch, EveryFeedIsKeptCurrentTwoAtATimeAndNewItemsAreCountedNamedAndSeen)
   EXPECT_EQ(session->SiteNewCount(1), 0);
   EXPECT_EQ(session->SiteNewCount(3), 0);
   EXPECT_EQ(session->TotalNewCount(), 2);
-  EXPECT_EQ(Balloons(), QStringList{QStringLiteral("Новые элементы: Спорт 2")});
+  EXPECT_EQ(Balloons(), QStringList{QStringLiteral("Спорт · Футбол: 2 — «goal1», «goal2»")});
   EXPECT_EQ(Sounds(), QStringList{QStringLiteral("update.wav")});
   // A round that finds nothing says nothing.
   Forget();
@@ -297,11 +297,11 @@ TEST_F(Watch, NewItemsOfTheShownFeedStayNewWhileTheWindowIsOutOfSight) {
   session->Jump(0);
   ASSERT_EQ(Title(), QStringLiteral("goal1"));
   EXPECT_EQ(session->SiteNewCount(2), 2);
-  EXPECT_EQ(Balloons().filter(QStringLiteral("Новые элементы")), QStringList{QStringLiteral("Новые элементы: Спорт 2")});
+  EXPECT_EQ(NewItemBalloons(), QStringList{QStringLiteral("Спорт · Футбол: 2 — «goal1», «goal2»")});
   // The next update brings nothing: nothing more is told, and they are still new.
   Forget();
   Pass(kIntervalMs + 5000);
-  EXPECT_TRUE(Balloons().filter(QStringLiteral("Новые элементы")).isEmpty()) << Balloons().join('|').toStdString();
+  EXPECT_TRUE(NewItemBalloons().isEmpty()) << Balloons().join('|').toStdString();
   EXPECT_EQ(session->SiteNewCount(2), 2);
   session->SetWindowShown(true);
   EXPECT_EQ(session->SiteNewCount(2), 1);
@@ -370,7 +370,11 @@ TEST_F(WatchByAddress, FeedsSharingAFileNameAreEachFetchedAndCountedAndARenumber
   ServePath("/cat/d/feed/", {"d-3", "d-4", "d-1", "d-2"});
   Pass(kIntervalMs + 5000);
   EXPECT_EQ(session->SiteNewCount(1), 3);
-  EXPECT_EQ(Balloons().filter(QStringLiteral("Новые элементы")), QStringList{QStringLiteral("Новые элементы: Блог 3")});
+  // One balloon, a line a category, with its first titles.
+  ASSERT_EQ(NewItemBalloons().size(), 1);
+  QStringList lines = NewItemBalloons().front().split(u'\r');
+  lines.sort();
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("Блог · B: 1 — «b-3»"), QStringLiteral("Блог · D: 2 — «d-3», «d-4»")}));
   session->ChooseSite(1);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(session->CategoryNewCounts(), (QList<int>{0, 1, 0, 2, 0}));

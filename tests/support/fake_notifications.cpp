@@ -76,3 +76,10 @@ QVariant NotifyHint(const FakeNotificationService::Call& call, const QString& na
     hints = value.toMap();
   return hints.value(name);
 }
+
+void FakeNotificationService::Invoke(uint id, const QString& key) {
+  QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                   QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+  signal << id << key;
+  bus_.send(signal);
+}

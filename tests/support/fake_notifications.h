@@ -37,6 +37,8 @@ class FakeNotificationService : public QDBusVirtualObject {
   QString introspect(const QString& path) const override;
   // The calls of one method, in order.
   std::vector<Call> Calls(const QString& method) const;
+  // The user chose an action of notification `id` (a click on it: "default").
+  void Invoke(uint id, const QString& key);
 
   std::vector<Call> received;
   bool registered = false;

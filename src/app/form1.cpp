@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/add_feed_window.h"
 #include "app/feed_view.h"
 #include "app/opml_commands.h"
 #include "feeds/opml.h"
@@ -183,6 +184,9 @@ void TForm1::ConnectSession() {
   session.SetWindowShown(false);  // until the window is on screen
   session.OnLoading = [this](bool loading) {
     if (pointerFollowsLoading_) SetBusyPointer(loading);
+    // A feed just added is told of once it is on screen, after its own load's words.
+    if (!loading && !addedText_.isEmpty())
+      reporter_->Report(ReportLevel::Info, QStringLiteral("Добавить ленту"), std::exchange(addedText_, QString()), std::nullopt);
   };
   view_->OnStep = [this](int delta) { session_->Step(delta); };  // Button1Click, Button2Click
   view_->OnJump = [this](int index) { session_->Jump(index); };  // CBFastTransitionClick
@@ -459,6 +463,46 @@ void TForm1::ImportOpmlClick() {
                                    : QFileDialog::getOpenFileName(this, QStringLiteral("Импорт OPML"), QString(),
                                                                   QStringLiteral("OPML (*.opml *.xml);;Все файлы (*)"));
   if (!file.isEmpty()) ImportOpmlFile(file);
+}
+
+void TForm1::AddFeedClick() {
+  if (destroying_ || AppStart) return;
+  if (!addFeed_) {
+    addFeed_ = new AddFeedWindow(session_->Downloader(), DataPath(services_.programFolder, QStringLiteral("xml/.find")), this);
+    addFeed_->OnAdd = [this](const QString& site, const QString& category, const QString& url, QString& message) {
+      return AddFoundFeed(site, category, url, message);
+    };
+  }
+  addFeed_->Open();
+}
+
+bool TForm1::AddFoundFeed(const QString& site, const QString& category, const QString& url, QString& message) {
+  if (destroying_ || !formSetting_) return false;
+  const QString file = DataPath(services_.programFolder, kSiteListFile);
+  Subscription added;
+  try {
+    SiteList list = LoadSiteListFile(file);
+    added = AddFeedToSites(list, site, category, url);
+    if (!added.already) SaveSiteListFile(file, list);
+    formSetting_->LoadSiteList();
+  } catch (const LocalFileError& error) {
+    message = error.Message();
+    return false;
+  }
+  // Shown at once; its first copy counts as seen.
+  ShowSites(formSetting_->Sites(), added.site);
+  GoToFeed(added.site, added.category);
+  const SiteEntry& entry = formSetting_->Sites()[size_t(added.site)];
+  const QString where = entry.title + QStringLiteral(" · ") + entry.data->Name.value(added.category);
+  if (added.already) {
+    // The window stays, saying why nothing was added; the feed is on screen behind it.
+    message = QStringLiteral("Эта лента уже есть в списке: ") + where + QStringLiteral(". Она показана.");
+    return false;
+  }
+  addedText_ = QStringLiteral("Лента добавлена: ") + where + u'.';
+  if (!session_->Loading())
+    reporter_->Report(ReportLevel::Info, QStringLiteral("Добавить ленту"), std::exchange(addedText_, QString()), std::nullopt);
+  return true;
 }
 
 void TForm1::ComeToFront() {

@@ -23,6 +23,7 @@ class QScrollArea;
 class QStatusBar;
 class QTimer;
 class TFormSetting;
+class AddFeedWindow;
 class TRuvPopupMenu;
 class TRuvTabSet;
 class TRuvCustomTabSet;
@@ -59,6 +60,8 @@ class TForm1 : public QMainWindow, public SettingsHost {
   void ComeToFront();
   // "Импорт OPML" with the file already chosen.
   void ImportOpmlFile(const QString& file);
+  // "Добавить ленту…": the window that finds a feed by its address and adds it.
+  void AddFeedClick();
   void N4Click();
   void N2Click();
   void N16Click();
@@ -150,6 +153,10 @@ class TForm1 : public QMainWindow, public SettingsHost {
   std::unique_ptr<Reporter> reporter_;
   std::unique_ptr<FeedSession> session_;
   TFormSetting* formSetting_ = nullptr;
+  AddFeedWindow* addFeed_ = nullptr;
+  QString addedText_;  // told when the added feed's load has ended
+  // Adds a found feed to the site list and shows it; false with `message` when it cannot.
+  bool AddFoundFeed(const QString& site, const QString& category, const QString& url, QString& message);
   std::function<void()> onClosed_;
   std::function<QString(bool save)> chooseFile_;
 

@@ -45,6 +45,8 @@ void TForm1::BuildCommands() {
     return action;
   };
   command("NUpdateNow", QStringLiteral("Обновить"), QKeySequence(Qt::Key_F5), [this] { session_->UpdateNow(); });
+  command("NAddFeed", QStringLiteral("Добавить ленту…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+          [this] { AddFeedClick(); });
   command("NRefreshAll", QStringLiteral("Обновить все"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
           [this] { session_->RefreshAll(); });
   command("NNextNew", QStringLiteral("Следующий новый"), QKeySequence(Qt::CTRL | Qt::Key_N),

@@ -97,6 +97,11 @@ void TForm1::BuildMenus() {
   N6_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Сайт")), "N6");
   N5_ = Named(RuvPopupMenu1_->addMenu(QStringLiteral("Категория")), "N5");
   Named(RuvPopupMenu1_->addSeparator(), "NMarkSeparator");
+  QAction* trayAddFeed = Named(RuvPopupMenu1_->addAction(QStringLiteral("Добавить ленту…")), "NTrayAddFeed");
+  connect(trayAddFeed, &QAction::triggered, this, [this] {
+    if (!IsShown()) N9Click();
+    AddFeedClick();
+  });
   QAction* trayRefreshAll = Named(RuvPopupMenu1_->addAction(QStringLiteral("Обновить все")), "NTrayRefreshAll");
   connect(trayRefreshAll, &QAction::triggered, this, [this] {
     if (!destroying_ && !AppStart) session_->RefreshAll();

@@ -243,6 +243,7 @@ void DownloadJob::Begin() {
   reply_->setReadBufferSize(256 * 1024);
   // Redirects pass through here too; only a 2xx answer's body is wanted.
   QObject::connect(reply_, &QNetworkReply::metaDataChanged, this, [this, limits] {
+    if (!reply_) return;  // a late word of a reply that has ended
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 200 && status < 300 && length.isValid() && length.toLongLong() > limits.maxBytes) {
@@ -252,6 +253,7 @@ void DownloadJob::Begin() {
   });
   // A chain of permanent moves is remembered by its end; one temporary step and it is not.
   QObject::connect(reply_, &QNetworkReply::redirected, this, [this](const QUrl& to) {
+    if (!reply_) return;
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     allPermanent_ = allPermanent_ && (status == 301 || status == 308);
     movedTo_ = allPermanent_ ? to : QUrl();
@@ -269,6 +271,7 @@ void DownloadJob::Begin() {
 }
 
 void DownloadJob::ReadBody() {
+  if (!reply_) return;
   const QByteArray chunk = reply_->readAll();
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (tooLarge_ || saveFailed_ || cancelled_ || status < 200 || status >= 300) return;
@@ -288,7 +291,10 @@ void DownloadJob::ReadBody() {
 void DownloadJob::Answered() {
   deadline_->stop();
   QNetworkReply* reply = reply_;
+  if (!reply) return;
   reply_ = nullptr;
+  // Words of the reply still on their way (queued under load) are nobody's now.
+  reply->disconnect(this);
   reply->deleteLater();
   status_ = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QNetworkReply::NetworkError error = reply->error();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "feeds/downloader.h"
 #include "platform/ansi_text.h"
 #include "platform/ini_file.h"
 #include "platform/local_files.h"
@@ -208,4 +209,24 @@ void SaveSiteListFile(const QString& fileName, const SiteList& sites) {
   IniFile ini(fileName);
   WriteSiteList(ini, sites);
   ini.Save();
+}
+
+Subscription AddFeedToSites(SiteList& sites, const QString& siteTitle, const QString& categoryName, const QString& url) {
+  const QString stored = StoredUrl(url.trimmed());
+  const QString key = AddressKey(stored);
+  for (int site = 1; site < int(sites.size()); ++site)
+    if (const TRSSItemData* record = sites[size_t(site)].data.get())
+      for (int k = 0; k < record->Count(); ++k)
+        if (AddressKey(record->URL[k]) == key) return {site, k, true};
+  const QString title = StoredName(siteTitle.simplified());
+  const QString name = StoredName(categoryName.simplified());
+  for (int site = 1; site < int(sites.size()); ++site)
+    if (sites[size_t(site)].title == title && sites[size_t(site)].data) {
+      sites[size_t(site)].data->Append(name, stored);
+      return {site, sites[size_t(site)].data->Count() - 1, false};
+    }
+  auto record = std::make_shared<TRSSItemData>();
+  record->Append(name, stored);
+  sites.push_back({title, record});
+  return {int(sites.size()) - 1, 0, false};
 }

@@ -55,5 +55,15 @@ SiteList LoadSiteListFile(const QString& fileName);
 // Replaces the file's list with `sites`. Raises LocalFileError; the old file then stays.
 void SaveSiteListFile(const QString& fileName, const SiteList& sites);
 
+// Where a feed added by its address went: its site's place and its category's.
+struct Subscription {
+  int site = -1;
+  int category = -1;
+  bool already = false;  // a site held that address before: it stays as it was
+};
+// Adds the feed as a category of the site with that title (a new site after the others when
+// none has it); a feed already on the list, by its address, is only found.
+Subscription AddFeedToSites(SiteList& sites, const QString& siteTitle, const QString& categoryName, const QString& url);
+
 // Removes feed k (0 <= k < count) from both lists; any other k changes nothing.
 void DeleteRSSItemData(TRSSItemData& record, int k);

@@ -129,7 +129,7 @@ TEST(MainWindow, HasItsControlsAndMenus) {
             (QStringList{"Скрыть", "-", "Импорт OPML…", "Экспорт OPML…", "-", "Выход"}));
   EXPECT_EQ(Captions(Child<QMenu>(form, "N15")->actions()), (QStringList{"Сайт программы", "-", "О программе"}));
   EXPECT_EQ(Captions(Child<QMenu>(form, "RuvPopupMenu1")->actions()),
-            (QStringList{"Показать", "-", "Настройки", "-", "Сайт", "Категория", "-", "Обновить все", "Отметить все как просмотренные", "-",
+            (QStringList{"Показать", "-", "Настройки", "-", "Сайт", "Категория", "-", "Добавить ленту…", "Обновить все", "Отметить все как просмотренные", "-",
                          "Выход"}));
   EXPECT_EQ(Child<QMenu>(form, "RuvPopupMenu1")->defaultAction(), Child<QAction>(form, "N9"));
 

@@ -21,6 +21,7 @@
 #include "session/shown_feed.h"
 #include "support/download_wait.h"
 #include "support/http_test_server.h"
+#include "resident.h"
 
 namespace {
 
@@ -105,19 +106,6 @@ BENCHMARK(BM_FirstShow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_Step)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TickWithChangedFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
 
 // Shows a 100,000-item feed (about 31 MiB) and steps through it; prints the growth of the
 // resident set against the file's size.

@@ -19,6 +19,7 @@
 #include "store/feed_store.h"
 #include "support/fakes.h"
 #include "support/wait.h"
+#include "resident.h"
 
 namespace {
 
@@ -27,19 +28,6 @@ constexpr int kNewPerFeed = 10;
 
 QString Address(int feed) { return QStringLiteral("http://127.0.0.1:9/site%1/feed%2.xml").arg(feed / 3).arg(feed); }
 
-long ResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      long kib = 0;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
 
 // Each feed read twice: 5,000 items (seen, as a first read is), then ten more at its top.
 void Build(const QString& folder, int feeds) {

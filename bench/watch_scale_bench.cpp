@@ -29,6 +29,7 @@
 #include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "key_waits.h"
+#include "resident.h"
 
 namespace {
 
@@ -38,19 +39,7 @@ double ThreadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-double ResidentMiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      double kib = 0;
-      status >> kib;
-      return kib / 1024.0;
-    }
-    status.ignore(1 << 20, '\n');
-  }
-  return 0;
-}
+double ResidentMiB() { return double(ResidentKiB()) / 1024.0; }
 
 struct Phase {
   double largest = 0, p99 = 0;

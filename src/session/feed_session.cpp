@@ -339,14 +339,17 @@ void FeedSession::GoToNextFeedWithNew() {
     return Report({ReportLevel::StatusOnly, kDocumentTitle, QStringLiteral("Новых элементов нет."), std::nullopt});
   }
   ++nextNewHops_;
-  const auto [site, category] = *next;
+  if (GoToFeed(next->first, next->second)) nextNewChoice_ = choice_;
+}
+
+bool FeedSession::GoToFeed(int site, int category) {
   if (OnGoToFeed) {
     OnGoToFeed(site, category);
   } else {
     if (site != site_) ChooseSite(site);
     ChooseCategory(category);
   }
-  if (site_ == site && category_ == category) nextNewChoice_ = choice_;
+  return site_ == site && category_ == category;
 }
 
 void FeedSession::GoToNotified() {
@@ -361,13 +364,7 @@ void FeedSession::GoToNotified() {
     const int at = int(shown_.PassingKeys().indexOf(showKey_));
     return at >= 0 ? Jump(at) : ShowKeptItem(notified_.address, showKey_);
   }
-  if (OnGoToFeed) {
-    OnGoToFeed(site, category);
-  } else {
-    if (site != site_) ChooseSite(site);
-    ChooseCategory(category);
-  }
-  if (site_ == site && category_ == category) showKeyChoice_ = choice_;
+  if (GoToFeed(site, category)) showKeyChoice_ = choice_;
 }
 
 void FeedSession::ShowKeptItem(const QString& address, const QString& key) {

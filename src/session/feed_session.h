@@ -247,6 +247,8 @@ class FeedSession {
   QStringList SiteAddresses(int site) const;
   void MarkAddressesSeen(const QStringList& addresses);
   void GoToNextFeedWithNew();
+  // Shows that site's category as the window's choice would; true when it is the shown one now.
+  bool GoToFeed(int site, int category);
   QString ShownAddress() const;
 
   SessionEnvironment env_;

@@ -364,22 +364,15 @@ void TFormSetting::ReadWatchOption() {
   }
 }
 
-void TFormSetting::ChBWatchAllClick() {
-  if (!Form1 || Form1->Starting()) return;
-  try {
-    IniFile file(WatchOptionPath());
-    file.WriteString(kWatchSection, kWatchKey, ChBWatchAll->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    file.Save();
-  } catch (const LocalFileError& error) {
-    if (services_.boxes) services_.boxes->ShowError(error.Message());
-  }
-}
+void TFormSetting::ChBWatchAllClick() { WriteWatchOption(kWatchKey, ChBWatchAll->isChecked()); }
 
-void TFormSetting::ChBOnlyNewClick() {
+void TFormSetting::ChBOnlyNewClick() { WriteWatchOption(kOnlyNewKey, ChBOnlyNew->isChecked()); }
+
+void TFormSetting::WriteWatchOption(const QString& key, bool on) {
   if (!Form1 || Form1->Starting()) return;
   try {
     IniFile file(WatchOptionPath());
-    file.WriteString(kWatchSection, kOnlyNewKey, ChBOnlyNew->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    file.WriteString(kWatchSection, key, on ? QStringLiteral("1") : QStringLiteral("0"));
     file.Save();
   } catch (const LocalFileError& error) {
     if (services_.boxes) services_.boxes->ShowError(error.Message());

@@ -81,6 +81,8 @@ class TFormSetting : public QWidget {
   QString WatchOptionPath() const;
   void ChBWatchAllClick();
   void ChBOnlyNewClick();
+  // One key of the watch's own options file, stored at once.
+  void WriteWatchOption(const QString& key, bool on);
   void RuvTextResIni1AfterExecute(TRuvTextResIni* Sender, bool AResult);
   void RuvTextResIni1UseReadVal(PersistComponent* Instance, const QString& PropName, const QVariant& Value,
                                 bool& UseVal);
